@@ -1,0 +1,96 @@
+// The one seam between the program's logic and the system it runs on.
+//
+// The logic in run/ and about/ calls only what is declared here. Each platform
+// (platform/posix, platform/win32) implements it; the unit tests link a
+// scriptable fake instead. The four system calls keep their Win32 shapes:
+// ANSI buffers, sizes and 32-bit counts.
+//
+// Every operation that can fail and has no neutral result of its own throws
+// platform::Failure; the caller's failure policy decides what follows.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace about {
+struct Form;
+}
+
+namespace platform {
+
+using DWORD = std::uint32_t;
+using UINT = std::uint32_t;
+using BOOL = std::int32_t;
+
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The argument text of the process: the command line less the program's own
+// name. Throws when it is not valid text in the system's code page.
+std::wstring ArgumentText();
+
+// "kernel32": writes the Windows directory and a NUL into the buffer.
+UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize);
+
+// "kernel32": the geometry of the volume whose root is given. The counts are
+// left as they are when the volume does not exist.
+BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
+                       DWORD* lpBytesPerSector, DWORD* lpNumberOfFreeClusters,
+                       DWORD* lpTotalNumberOfClusters);
+
+// "advapi32.dll": the logged-on user's name and a NUL; *pcbBuffer becomes the
+// number of characters written including the NUL. Returns 0 on failure.
+BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer);
+
+// "kernel32": the computer's name and a NUL.
+BOOL GetComputerNameA(char* lpBuffer, DWORD* nSize);
+
+// An environment variable of the process; empty when it is not set.
+std::wstring EnvironmentVariable(const std::wstring& name);
+
+// Conversions between the program's text and the system's ANSI code page.
+// Both throw on text the other side cannot represent.
+std::wstring FromAnsi(const std::string& bytes);
+std::string ToAnsi(const std::wstring& text);
+
+struct LocalTime {
+  int year;
+  int month;   // 1 to 12
+  int day;     // 1 to 31
+  int hour;    // 0 to 23
+  int minute;  // 0 to 59
+  int second;  // 0 to 59
+};
+LocalTime Now();
+
+// The user's regional separators. Grouping may be empty (no grouping).
+struct Separators {
+  std::wstring date;
+  std::wstring time;
+  std::wstring decimal;
+  std::wstring grouping;
+};
+Separators RegionalSeparators();
+
+// Upper-casing by the system's rules.
+std::wstring UpperCase(const std::wstring& text);
+
+// Message box styles the program uses.
+constexpr UINT MB_OK = 0x00;
+constexpr UINT MB_ICONSTOP = 0x10;
+
+// A modal message box; returns once the user has closed it. Throws when it
+// cannot be shown.
+void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style);
+
+// Opens the file for appending (creating it when missing), writes the record
+// followed by CR LF in one piece, and closes it. Throws when any of that fails.
+void AppendRecord(const std::wstring& path, const std::wstring& record);
+
+// Shows the form modally, delivering its events, and returns once the form
+// has been unloaded. Throws when the form cannot be shown.
+void ShowFormModal(about::Form& form);
+
+}  // namespace platform

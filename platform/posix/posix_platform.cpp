@@ -1,0 +1,467 @@
+// Linux presents itself to the logic as a Windows workstation would: the
+// Windows directory is C:\, drive C: is the file system that holds /, every
+// other drive letter is absent, and the ANSI code page is the locale's
+// character set.
+#include "platform/posix/posix_platform.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <pwd.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+#include "about/frmSplash.h"
+#include "platform/gtk/corvane_gtk.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+std::string g_argumentBytes;
+
+// ---- text ---------------------------------------------------------------
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(char(c));
+  } else if (c < 0x800) {
+    out.push_back(char(0xC0 | (c >> 6)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(char(0xE0 | (c >> 12)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | (c >> 18)));
+    out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+}
+
+// GTK speaks UTF-8 whatever the locale's character set is.
+std::string ToUtf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) {
+    const auto u = static_cast<char32_t>(c);
+    AppendUtf8(out, (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) ? U'\uFFFD' : u);
+  }
+  return out;
+}
+
+// ---- the GTK module -------------------------------------------------------
+
+struct GtkModule {
+  corvane_gtk_message_box_fn messageBox = nullptr;
+  corvane_gtk_show_form_fn showForm = nullptr;
+};
+
+std::string OwnDirectory() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return {};
+  path[n] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return {};
+  *slash = '\0';
+  return path;
+}
+
+// Loaded from beside the program or from its installed lib/corvane folder,
+// never through a search path or the current directory.
+const GtkModule* LoadGtkModule() {
+  static GtkModule module;
+  static bool tried = false;
+  if (tried) return module.showForm != nullptr ? &module : nullptr;
+  tried = true;
+  const std::string dir = OwnDirectory();
+  if (dir.empty()) return nullptr;
+  for (const char* relative : {"/../lib/corvane/corvane-gtk.so", "/corvane-gtk.so"}) {
+    void* handle = dlopen((dir + relative).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) continue;
+    module.messageBox =
+        reinterpret_cast<corvane_gtk_message_box_fn>(dlsym(handle, "corvane_gtk_message_box"));
+    module.showForm =
+        reinterpret_cast<corvane_gtk_show_form_fn>(dlsym(handle, "corvane_gtk_show_form"));
+    if (module.messageBox != nullptr && module.showForm != nullptr) return &module;
+    module = {};
+    dlclose(handle);
+  }
+  return nullptr;
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+// ---- the notice on a terminal --------------------------------------------
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Failure("write failed");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
+  std::wstring shown = caption + L"\n\n";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r') {
+      shown += L'\n';
+      if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+    } else {
+      shown += text[i];
+    }
+  }
+  shown += L"\n\n[ OK ] (press Enter) ";
+  WriteAll(STDERR_FILENO, ToAnsi(shown));
+  char c = 0;
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
+  }
+  WriteAll(STDERR_FILENO, "\n");
+}
+
+// ---- the form -------------------------------------------------------------
+
+struct FormContext {
+  about::Form* form;
+  bool failed = false;
+};
+
+int DeliverKey(void* context, int keyAscii) {
+  auto* ctx = static_cast<FormContext*>(context);
+  try {
+    if (ctx->form->KeyPress) {
+      auto key = static_cast<std::int16_t>(keyAscii);
+      ctx->form->KeyPress(key);
+    }
+  } catch (...) {
+    ctx->failed = true;
+  }
+  return (ctx->failed || !ctx->form->loaded) ? 1 : 0;
+}
+
+int DeliverClick(void* context, int index) {
+  auto* ctx = static_cast<FormContext*>(context);
+  try {
+    auto& controls = ctx->form->controls;
+    if (index >= 0 && std::size_t(index) < controls.size() && controls[index].Click) {
+      controls[index].Click();
+    }
+  } catch (...) {
+    ctx->failed = true;
+  }
+  return (ctx->failed || !ctx->form->loaded) ? 1 : 0;
+}
+
+int IndexOf(const about::Form& form, const std::string& name) {
+  for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    if (form.controls[i].name == name) return int(i);
+  }
+  return -1;
+}
+
+// ---- the log file -----------------------------------------------------------
+
+// C:\dir\file is /dir/file; any other drive letter, or a path that starts with
+// a backslash (a UNC share), does not exist here; anything else is a POSIX path.
+std::string LogFilePath(const std::wstring& path) {
+  if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
+  if (path[0] == L'\\') throw Failure("no such share");
+  const bool hasDrive = path.size() >= 2 && path[1] == L':' &&
+                        ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+  if (!hasDrive) return ToAnsi(path);
+  if (path[0] != L'C' && path[0] != L'c') throw Failure("no such drive");
+  std::wstring rest = path.substr(2);
+  for (wchar_t& c : rest) {
+    if (c == L'\\') c = L'/';
+  }
+  if (rest.empty() || rest[0] != L'/') rest.insert(rest.begin(), L'/');
+  return ToAnsi(rest);
+}
+
+// The first character of a date or time format that is not part of a
+// conversion, with the composite conversions read as what they stand for.
+std::wstring FirstSeparator(const char* format, const wchar_t* fallback) {
+  const std::wstring f = FromAnsi(format != nullptr ? format : "");
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (f[i] != L'%') {
+      if (!std::iswalnum(f[i]) && f[i] != L' ') return std::wstring(1, f[i]);
+      continue;
+    }
+    ++i;
+    while (i < f.size() && std::wcschr(L"EO_-0^#", f[i]) != nullptr) ++i;
+    if (i >= f.size()) break;
+    switch (f[i]) {
+      case L'D': return L"/";
+      case L'F': return L"-";
+      case L'T':
+      case L'R':
+      case L'r': return L":";
+      default: break;
+    }
+  }
+  return fallback;
+}
+
+}  // namespace
+
+void SetArguments(int argc, char** argv) {
+  g_argumentBytes.clear();
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) g_argumentBytes.push_back(' ');
+    g_argumentBytes += argv[i];
+  }
+}
+
+std::wstring ArgumentText() { return FromAnsi(g_argumentBytes); }
+
+UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
+  static const char kDirectory[] = "C:\\";
+  if (uSize < sizeof kDirectory) return sizeof kDirectory;
+  std::memcpy(lpBuffer, kDirectory, sizeof kDirectory);
+  return sizeof kDirectory - 1;
+}
+
+BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
+                       DWORD* lpBytesPerSector, DWORD* lpNumberOfFreeClusters,
+                       DWORD* lpTotalNumberOfClusters) {
+  if (lpRootPathName == nullptr ||
+      (std::strcmp(lpRootPathName, "C:\\") != 0 && std::strcmp(lpRootPathName, "c:\\") != 0)) {
+    return 0;
+  }
+  struct statvfs fs {};
+  if (statvfs("/", &fs) != 0) return 0;
+  return DriveGeometry(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize, fs.f_blocks, fs.f_bavail,
+                       lpSectorsPerCluster, lpBytesPerSector, lpNumberOfFreeClusters,
+                       lpTotalNumberOfClusters);
+}
+
+BOOL DriveGeometry(unsigned long long blockSize, unsigned long long blocks,
+                   unsigned long long available, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
+                   DWORD* freeClusters, DWORD* totalClusters) {
+  constexpr unsigned long long kSector = 512;
+  unsigned long long sectors = blockSize / kSector;
+  if (sectors == 0 || blockSize % kSector != 0) {
+    // Blocks that are no whole number of sectors: count in sectors instead.
+    blocks = static_cast<unsigned long long>(double(blocks) * double(blockSize) / kSector);
+    available = static_cast<unsigned long long>(double(available) * double(blockSize) / kSector);
+    sectors = 1;
+  }
+  // Larger clusters where a count would not fit in 32 bits.
+  while (blocks > 0xFFFFFFFFull || available > 0xFFFFFFFFull || sectors > 0xFFFFFFFFull) {
+    if (sectors > 0x7FFFFFFFull) return 0;
+    sectors *= 2;
+    blocks /= 2;
+    available /= 2;
+  }
+  *sectorsPerCluster = DWORD(sectors);
+  *bytesPerSector = DWORD(kSector);
+  *freeClusters = DWORD(available);
+  *totalClusters = DWORD(blocks);
+  return 1;
+}
+
+BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string scratch(size > 0 ? std::size_t(size) : 16384, '\0');
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  int rc;
+  while ((rc = getpwuid_r(geteuid(), &entry, scratch.data(), scratch.size(), &found)) == ERANGE &&
+         scratch.size() < (1u << 20)) {
+    scratch.resize(scratch.size() * 2);
+  }
+  if (rc != 0 || found == nullptr || entry.pw_name == nullptr) return 0;
+  const std::size_t length = std::strlen(entry.pw_name);
+  if (length + 1 > *pcbBuffer) {
+    *pcbBuffer = DWORD(length + 1);
+    return 0;
+  }
+  std::memcpy(lpBuffer, entry.pw_name, length + 1);
+  *pcbBuffer = DWORD(length + 1);
+  return 1;
+}
+
+BOOL GetComputerNameA(char* lpBuffer, DWORD* nSize) {
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) != 0) return 0;
+  const std::size_t length = std::strcspn(host, ".");
+  if (length == 0) return 0;
+  if (length + 1 > *nSize) {
+    *nSize = DWORD(length + 1);
+    return 0;
+  }
+  std::memcpy(lpBuffer, host, length);
+  lpBuffer[length] = '\0';
+  *nSize = DWORD(length);
+  return 1;
+}
+
+std::wstring EnvironmentVariable(const std::wstring& name) {
+  const char* value = std::getenv(ToAnsi(name).c_str());
+  return value != nullptr ? FromAnsi(value) : std::wstring();
+}
+
+std::wstring FromAnsi(const std::string& bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  std::mbstate_t state{};
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    wchar_t c = 0;
+    const std::size_t n = std::mbrtowc(&c, p, left, &state);
+    if (n == std::size_t(-1) || n == std::size_t(-2)) throw Failure("not valid in this code page");
+    const std::size_t used = n == 0 ? 1 : n;  // an embedded NUL
+    out.push_back(c);
+    p += used;
+    left -= used;
+  }
+  return out;
+}
+
+std::string ToAnsi(const std::wstring& text) {
+  std::string out;
+  out.reserve(text.size());
+  std::mbstate_t state{};
+  char buffer[MB_LEN_MAX];
+  for (wchar_t c : text) {
+    const std::size_t n = std::wcrtomb(buffer, c, &state);
+    if (n == std::size_t(-1)) throw Failure("not representable in this code page");
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+LocalTime Now() {
+  const time_t now = time(nullptr);
+  struct tm t {};
+  if (localtime_r(&now, &t) == nullptr) throw Failure("no local time");
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+Separators RegionalSeparators() {
+  Separators s;
+  s.date = FirstSeparator(nl_langinfo(D_FMT), L"/");
+  s.time = FirstSeparator(nl_langinfo(T_FMT), L":");
+  const struct lconv* numeric = localeconv();
+  s.decimal = FromAnsi(numeric->decimal_point != nullptr ? numeric->decimal_point : ".");
+  if (s.decimal.empty()) s.decimal = L".";
+  s.grouping = FromAnsi(numeric->thousands_sep != nullptr ? numeric->thousands_sep : "");
+  return s;
+}
+
+std::wstring UpperCase(const std::wstring& text) {
+  std::wstring out = text;
+  for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return out;
+}
+
+void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
+  if (DisplayNamed()) {
+    if (const GtkModule* gtk = LoadGtkModule()) {
+      const int rc = gtk->messageBox(ToUtf8(text).c_str(), ToUtf8(caption).c_str(), style);
+      if (rc == CORVANE_GTK_SHOWN) return;
+      if (rc != CORVANE_GTK_NO_DISPLAY) throw Failure("message box failed");
+    }
+  }
+  if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
+    TerminalMessageBox(text, caption);
+    return;
+  }
+  throw Failure("nowhere to show a message box");
+}
+
+void ShowFormModal(about::Form& form) {
+  if (!DisplayNamed()) throw Failure("no display");
+  const GtkModule* gtk = LoadGtkModule();
+  if (gtk == nullptr) throw Failure("no window module");
+
+  // The form as plain C data; the strings live in these vectors meanwhile.
+  std::vector<std::string> texts;
+  texts.reserve(form.controls.size() * 3 + 2);
+  auto keep = [&texts](std::string s) { return texts.emplace_back(std::move(s)).c_str(); };
+  std::vector<corvane_control> controls;
+  for (const about::Control& c : form.controls) {
+    corvane_control cc{};
+    cc.name = c.name.c_str();
+    cc.kind = c.kind == about::ControlKind::Frame     ? CORVANE_FRAME
+              : c.kind == about::ControlKind::Picture ? CORVANE_PICTURE
+              : c.kind == about::ControlKind::Label   ? CORVANE_LABEL
+                                                      : CORVANE_BUTTON;
+    cc.container = IndexOf(form, c.container);
+    cc.left = c.left;
+    cc.top = c.top;
+    cc.width = c.width;
+    cc.height = c.height;
+    cc.caption = keep(ToUtf8(c.caption));
+    cc.picture = c.picture.empty() ? nullptr : c.picture.c_str();
+    cc.font_name = keep(ToUtf8(c.font.name));
+    cc.font_size = c.font.size;
+    cc.bold = c.font.bold;
+    cc.centred = c.alignment == about::Alignment::Center;
+    cc.back_color = c.backColor;
+    cc.fore_color = c.foreColor;
+    cc.word_wrap = c.wordWrap;
+    cc.graphical = c.graphicalStyle;
+    cc.tab_stop = c.tabStop;
+    controls.push_back(cc);
+  }
+  FormContext context{&form};
+  corvane_form cf{};
+  cf.client_width = form.clientWidth;
+  cf.client_height = form.clientHeight;
+  cf.centred = form.startUpPosition == 2;
+  cf.show_in_taskbar = form.showInTaskbar;
+  cf.title_bar = !form.caption.empty() || form.controlBox;
+  cf.key_preview = form.keyPreview;
+  cf.back_color = form.backColor;
+  cf.icon = form.icon.empty() ? nullptr : form.icon.c_str();
+  cf.title = keep(ToUtf8(form.caption));
+  cf.control_count = int(controls.size());
+  cf.controls = controls.data();
+  cf.key_press = DeliverKey;
+  cf.click = DeliverClick;
+  cf.context = &context;
+
+  const int rc = gtk->showForm(&cf);
+  if (rc != CORVANE_GTK_SHOWN || context.failed) throw Failure("form failed");
+}
+
+void AppendRecord(const std::wstring& path, const std::wstring& record) {
+  const std::string file = LogFilePath(path);
+  const std::string line = ToAnsi(record) + "\r\n";
+  const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) throw Failure("cannot open the log file");
+  try {
+    WriteAll(fd, line);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  if (close(fd) != 0) throw Failure("cannot close the log file");
+}
+
+}  // namespace platform

@@ -1,0 +1,318 @@
+#include "run/Module1.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "about/frmSplash.h"
+
+namespace Module1 {
+
+std::int16_t ArgCount = 0;
+
+namespace {
+
+constexpr int kBufferSize = 255;
+
+bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+bool StartsWithAt(const std::wstring& text, std::size_t pos, const std::wstring& part) {
+  return !part.empty() && text.compare(pos, part.size(), part) == 0;
+}
+
+std::wstring TwoDigits(int value) {
+  wchar_t out[16];
+  std::swprintf(out, 16, L"%02d", value);
+  return out;
+}
+
+std::wstring FourDigits(int value) {
+  wchar_t out[16];
+  std::swprintf(out, 16, L"%04d", value);
+  return out;
+}
+
+// mm/dd/yyyy with the system's date separator.
+std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator) {
+  return TwoDigits(t.month) + separator + TwoDigits(t.day) + separator + FourDigits(t.year);
+}
+
+// hh:mm:ss with the system's time separator.
+std::wstring TimeText(const platform::LocalTime& t, const std::wstring& separator) {
+  return TwoDigits(t.hour) + separator + TwoDigits(t.minute) + separator + TwoDigits(t.second);
+}
+
+// A line break or other control character inside a field would split or
+// garble the record in a log that many machines share; the tab stays.
+std::wstring CleanField(const std::wstring& text) {
+  std::wstring out = Trim(text);
+  for (wchar_t& c : out) {
+    if ((c < 32 && c != L'\t') || c == 127) c = L'?';
+  }
+  return out;
+}
+
+std::int16_t ReadSmallInteger(const std::wstring& text, const platform::Separators& separators,
+                              bool& numeric) {
+  double value = 0;
+  numeric = ReadNumber(text, separators, value);
+  return numeric ? RoundToInt16(value) : 0;
+}
+
+}  // namespace
+
+std::wstring Trim(const std::wstring& text) {
+  const auto first = text.find_first_not_of(L' ');
+  if (first == std::wstring::npos) return {};
+  const auto last = text.find_last_not_of(L' ');
+  return text.substr(first, last - first + 1);
+}
+
+ArgList SplitArgumentText(const std::wstring& text, std::int16_t maxArgs, std::int16_t& count) {
+  if (maxArgs < 0) maxArgs = 0;
+  ArgList args(static_cast<std::size_t>(maxArgs) + 1);
+  count = 0;
+  bool inside = false;
+  for (wchar_t c : text) {
+    if (IsSeparator(c)) {
+      inside = false;
+      continue;
+    }
+    if (!inside) {
+      if (count == maxArgs) break;
+      ++count;
+      inside = true;
+    }
+    args[count].push_back(c);
+  }
+  args.resize(static_cast<std::size_t>(count) + 1);
+  return args;
+}
+
+ArgList SplitArguments(std::int16_t maxArgs) {
+  std::int16_t count = 0;
+  ArgList args = SplitArgumentText(platform::ArgumentText(), maxArgs, count);
+  if (count != 0) ArgCount = count;
+  return args;
+}
+
+std::wstring WindowsDirectory() {
+  try {
+    std::string buffer(kBufferSize, ' ');
+    platform::GetWindowsDirectoryA(buffer.data(), kBufferSize);
+    std::string path;
+    for (char c : buffer) {
+      if (c != '\0') path.push_back(c);
+    }
+    return Trim(platform::FromAnsi(path));
+  } catch (...) {
+    return {};
+  }
+}
+
+std::int32_t DiskFigure(std::wstring Drive, const std::int16_t& Selector) {
+  try {
+    const std::string root = platform::ToAnsi(Drive + L":\\");
+    platform::DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0,
+                    totalClusters = 0;
+    platform::GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                                &totalClusters);
+    // The counts are unsigned: a volume of 2^31 clusters or more is not negative.
+    const double clusterBytes = double(bytesPerSector) * double(sectorsPerCluster);
+    double figure = 0;
+    switch (Selector) {
+      case FreeBytes: figure = clusterBytes * double(freeClusters); break;
+      case SectorsPerCluster: figure = sectorsPerCluster; break;
+      case BytesPerSector: figure = bytesPerSector; break;
+      case FreeClusters: figure = freeClusters; break;
+      case TotalClusters: figure = totalClusters; break;
+      case TotalBytes: figure = clusterBytes * double(totalClusters); break;
+      default: figure = 0; break;
+    }
+    return RoundToInt32(figure / 1000000.0);
+  } catch (...) {
+    return 0;
+  }
+}
+
+bool ReadNumber(const std::wstring& text, const platform::Separators& separators, double& value) {
+  // The text is rewritten in the plain form std::from_chars reads, which
+  // depends on no locale: [-]digits[.digits][e[-]digits].
+  std::string plain;
+  std::size_t pos = 0;
+  const std::size_t n = text.size();
+  if (pos < n && (text[pos] == L'+' || text[pos] == L'-')) {
+    if (text[pos] == L'-') plain.push_back('-');
+    ++pos;
+  }
+  std::size_t mantissaDigits = 0;
+  while (pos < n) {
+    if (IsDigit(text[pos])) {
+      plain.push_back(char(text[pos]));
+      ++pos;
+      ++mantissaDigits;
+    } else if (mantissaDigits > 0 && separators.grouping != separators.decimal &&
+               StartsWithAt(text, pos, separators.grouping) &&
+               pos + separators.grouping.size() < n &&
+               IsDigit(text[pos + separators.grouping.size()])) {
+      pos += separators.grouping.size();  // grouping between digits is ignored
+    } else {
+      break;
+    }
+  }
+  if (StartsWithAt(text, pos, separators.decimal)) {
+    pos += separators.decimal.size();
+    plain.push_back('.');
+    while (pos < n && IsDigit(text[pos])) {
+      plain.push_back(char(text[pos]));
+      ++pos;
+      ++mantissaDigits;
+    }
+  }
+  if (mantissaDigits == 0) return false;
+  if (pos < n && (text[pos] == L'e' || text[pos] == L'E')) {
+    ++pos;
+    plain.push_back('e');
+    if (pos < n && (text[pos] == L'+' || text[pos] == L'-')) {
+      if (text[pos] == L'-') plain.push_back('-');
+      ++pos;
+    }
+    std::size_t exponentDigits = 0;
+    while (pos < n && IsDigit(text[pos])) {
+      plain.push_back(char(text[pos]));
+      ++pos;
+      ++exponentDigits;
+    }
+    if (exponentDigits == 0) return false;
+  }
+  if (pos != n) return false;
+
+  double parsed = 0;
+  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: still a number, just not one that
+    // fits any integer (or one that is 0).
+    const bool negative = plain[0] == '-';
+    const auto e = plain.find('e');
+    const bool tiny = e != std::string::npos && plain.compare(e + 1, 1, "-") == 0;
+    parsed = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+  } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+std::int16_t RoundToInt16(double value) {
+  const double r = std::nearbyint(value);
+  if (!(r >= std::numeric_limits<std::int16_t>::min() &&
+        r <= std::numeric_limits<std::int16_t>::max())) {
+    throw platform::Failure("overflow");
+  }
+  return static_cast<std::int16_t>(r);
+}
+
+std::int32_t RoundToInt32(double value) {
+  const double r = std::nearbyint(value);
+  if (!(r >= std::numeric_limits<std::int32_t>::min() &&
+        r <= std::numeric_limits<std::int32_t>::max())) {
+    throw platform::Failure("overflow");
+  }
+  return static_cast<std::int32_t>(r);
+}
+
+std::wstring CurrentUserName() {
+  std::string buffer(kBufferSize, ' ');
+  platform::DWORD size = kBufferSize;
+  if (platform::GetUserNameA(buffer.data(), &size) == 0 || size == 0) return {};
+  const std::size_t length = std::min<std::size_t>(size - 1, buffer.size());
+  return platform::FromAnsi(buffer.substr(0, length));
+}
+
+std::wstring ComputerName() {
+  std::string buffer(kBufferSize, '\0');
+  platform::DWORD size = kBufferSize;
+  platform::GetComputerNameA(buffer.data(), &size);
+  return platform::FromAnsi(buffer.substr(0, buffer.find('\0')));
+}
+
+std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine) {
+  const platform::Separators separators = platform::RegionalSeparators();
+  std::wstring record = CleanField(RunDateText) + L",";
+  record += CleanField(TimeText(platform::Now(), separators.time)) + L",";
+
+  std::wstring user = CurrentUserName();
+  if (user.empty()) user = platform::EnvironmentVariable(L"USER");
+  if (user.empty()) user = platform::EnvironmentVariable(L"USERNAME");
+  record += CleanField(user) + L",";
+
+  record += CleanField(ComputerName()) + L",";
+  record = platform::UpperCase(record);
+  return record + CleanField(WarningLine);
+}
+
+void Main() {
+  // Policy A: any failure from here until the log file is opened ends the
+  // run with nothing shown and nothing written.
+  try {
+    ArgCount = 0;
+    const ArgList Args = SplitArguments(3);
+
+    if (ArgCount == 0 || Args.at(1) == L"/?") {
+      about::ShowSplash();
+      return;
+    }
+
+    const platform::Separators separators = platform::RegionalSeparators();
+    bool numeric = false;
+    const std::int16_t Mode = ReadSmallInteger(Args.at(1), separators, numeric);
+    if (!numeric || Mode < 1 || Mode > 3) return;
+    const std::int16_t Threshold = ReadSmallInteger(Args.at(2), separators, numeric);
+    if (!numeric || Threshold < 1 || Threshold > 99) return;
+
+    std::wstring LogPath;
+    if (ArgCount == 2) {
+      LogPath = kDefaultLogPath;
+    } else if (ArgCount > 2) {
+      LogPath = Args.at(3);
+    }
+
+    const std::wstring Drive = WindowsDirectory().substr(0, 1);
+    const std::wstring RunDateText = DateText(platform::Now(), separators.date);
+
+    const std::int32_t TotalMb = DiskFigure(Drive, TotalBytes);
+    const std::int32_t FreeMb = DiskFigure(Drive, FreeBytes);
+    if (TotalMb == 0) return;  // the division fails
+    const std::int16_t FreePercent = RoundToInt16(double(FreeMb) / double(TotalMb) * 100.0);
+    const bool Below = FreePercent < Threshold;
+    if (!Below) return;
+
+    const std::wstring WarningLine =
+        L"The Windows drive free space is below " + std::to_wstring(Threshold) + L" % !";
+    const std::wstring LowSpaceNotice =
+        L"The Windows drive capacity is: " + std::to_wstring(TotalMb) + L" Mb\r" +
+        L"The Windows drive free space is: " + std::to_wstring(FreeMb) + L" Mb\r\r" + WarningLine;
+
+    bool LogWanted = false;
+    if (Mode == 1 || Mode == 2) {
+      platform::ShowMessageBox(LowSpaceNotice, kAppTitle, platform::MB_OK | platform::MB_ICONSTOP);
+    }
+    if (Mode == 2 || Mode == 3) LogWanted = true;
+    if (!LogWanted) return;
+
+    const std::wstring record = BuildLogRecord(RunDateText, WarningLine);
+
+    // Policy B: opening, writing, closing. A failure ends the run; what was
+    // written stays.
+    try {
+      platform::AppendRecord(LogPath, record);
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+}
+
+}  // namespace Module1

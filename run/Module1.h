@@ -1,0 +1,72 @@
+// Module1: the check run. Main is the program's only entry into its logic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace Module1 {
+
+// Number of arguments found by the last SplitArguments; module-wide.
+extern std::int16_t ArgCount;
+
+// Entries 1 to ArgCount hold the arguments, entry 0 is always empty.
+// Reading past the end throws (std::vector::at).
+using ArgList = std::vector<std::wstring>;
+
+// Selectors of DiskFigure.
+enum DiskSelector : std::int16_t {
+  FreeBytes = 0,
+  SectorsPerCluster = 1,
+  BytesPerSector = 2,
+  FreeClusters = 3,
+  TotalClusters = 4,
+  TotalBytes = 5,
+};
+
+inline const std::wstring kAppTitle = L"Corvane";
+inline const std::wstring kDefaultLogPath = L"x:\\usrlogs\\corvane.log";
+
+// The whole run: arguments, the drive check, the notice and the log record.
+// Never throws; every failure ends the run quietly.
+void Main();
+
+// Splits the process's argument text at spaces and tabs, collecting at most
+// maxArgs arguments; sets ArgCount when it found any.
+ArgList SplitArguments(std::int16_t maxArgs = 10);
+
+// The same walk over a given text (SplitArguments reads the process's own).
+ArgList SplitArgumentText(const std::wstring& text, std::int16_t maxArgs, std::int16_t& count);
+
+// The Windows directory, trimmed; empty on any failure.
+std::wstring WindowsDirectory();
+
+// One figure of the drive's geometry in whole megabytes of 1,000,000 bytes;
+// 0 on any failure or for an unknown selector.
+std::int32_t DiskFigure(std::wstring Drive, const std::int16_t& Selector);
+
+// Numeric text as the user's regional settings read it: an optional sign,
+// digits with grouping separators between them, a decimal separator with a
+// fraction, an optional exponent. Sets value and returns true when numeric.
+bool ReadNumber(const std::wstring& text, const platform::Separators& separators, double& value);
+
+// Half-to-even rounding into an integer; throws platform::Failure when the
+// result is out of range or the value is not a number.
+std::int16_t RoundToInt16(double value);
+std::int32_t RoundToInt32(double value);
+
+// Leading and trailing spaces removed; tabs and everything else stay.
+std::wstring Trim(const std::wstring& text);
+
+// The user name the system reports, or empty.
+std::wstring CurrentUserName();
+
+// The computer name the system reports, or empty.
+std::wstring ComputerName();
+
+// The one-line low-space record, without its line end. Throws when a look-up fails.
+std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine);
+
+}  // namespace Module1
