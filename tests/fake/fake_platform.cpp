@@ -1,0 +1,128 @@
+#include "tests/fake/fake_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace fake {
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void Reset() { S() = State(); }
+
+Volume VolumeOfBytes(double totalBytes, double freeBytes) {
+  return {1, 512, platform::DWORD(std::llround(freeBytes / 512)),
+          platform::DWORD(std::llround(totalBytes / 512))};
+}
+
+}  // namespace fake
+
+namespace platform {
+
+using fake::S;
+
+std::wstring ArgumentText() {
+  if (S().argumentTextInvalid) throw Failure("invalid argument text");
+  return S().argumentText;
+}
+
+UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
+  if (!S().windowsDirectory) return 0;
+  const std::string& dir = *S().windowsDirectory;
+  if (dir.size() + 1 > uSize) return UINT(dir.size() + 1);
+  std::memcpy(lpBuffer, dir.c_str(), dir.size() + 1);
+  return UINT(dir.size());
+}
+
+BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
+                       DWORD* lpBytesPerSector, DWORD* lpNumberOfFreeClusters,
+                       DWORD* lpTotalNumberOfClusters) {
+  S().calls.push_back(std::string("disk ") + lpRootPathName);
+  const auto it = S().volumes.find(lpRootPathName);
+  if (it == S().volumes.end()) return 0;
+  *lpSectorsPerCluster = it->second.sectorsPerCluster;
+  *lpBytesPerSector = it->second.bytesPerSector;
+  *lpNumberOfFreeClusters = it->second.freeClusters;
+  *lpTotalNumberOfClusters = it->second.totalClusters;
+  return 1;
+}
+
+BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
+  if (!S().userName) return 0;
+  const std::string& name = *S().userName;
+  if (name.size() + 1 > *pcbBuffer) return 0;
+  std::memcpy(lpBuffer, name.c_str(), name.size() + 1);
+  *pcbBuffer = DWORD(name.size() + 1);
+  return 1;
+}
+
+BOOL GetComputerNameA(char* lpBuffer, DWORD* nSize) {
+  if (!S().computerName) return 0;
+  const std::string& name = *S().computerName;
+  if (name.size() + 1 > *nSize) return 0;
+  std::memcpy(lpBuffer, name.c_str(), name.size() + 1);
+  *nSize = DWORD(name.size());
+  return 1;
+}
+
+std::wstring EnvironmentVariable(const std::wstring& name) {
+  const auto it = S().environment.find(name);
+  return it == S().environment.end() ? std::wstring() : it->second;
+}
+
+// The fake's code page is Latin-1.
+std::wstring FromAnsi(const std::string& bytes) {
+  std::wstring out;
+  for (unsigned char c : bytes) out.push_back(wchar_t(c));
+  return out;
+}
+
+std::string ToAnsi(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) {
+    if (c < 0 || c > 255) throw Failure("not in Latin-1");
+    out.push_back(char(c));
+  }
+  return out;
+}
+
+LocalTime Now() {
+  S().calls.push_back("now");
+  const std::size_t i = std::min(S().clockReads++, S().clock.size() - 1);
+  return S().clock[i];
+}
+
+Separators RegionalSeparators() { return S().separators; }
+
+std::wstring UpperCase(const std::wstring& text) {
+  std::wstring out = text;
+  for (wchar_t& c : out) {
+    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = wchar_t(c - 32);
+  }
+  return out;
+}
+
+void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
+  S().calls.push_back("box");
+  if (S().boxFails) throw Failure("no display");
+  S().boxes.push_back({text, caption, style});
+  if (S().whileBoxOpen) S().whileBoxOpen();
+}
+
+void AppendRecord(const std::wstring& path, const std::wstring& record) {
+  S().calls.push_back("append");
+  if (S().appendFails) throw Failure("cannot open");
+  S().appends.push_back({path, record});
+}
+
+void ShowFormModal(about::Form& form) {
+  S().calls.push_back("form");
+  if (S().formFails) throw Failure("no display");
+  ++S().formsShown;
+  if (S().whileFormOpen) S().whileFormOpen(form);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// A scriptable platform for the unit tests: the test sets what the system
+// reports and reads back what the program showed and wrote.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "about/frmSplash.h"
+#include "platform/platform.h"
+
+namespace fake {
+
+struct Volume {
+  platform::DWORD sectorsPerCluster, bytesPerSector, freeClusters, totalClusters;
+};
+
+struct Box {
+  std::wstring text, caption;
+  platform::UINT style;
+};
+
+struct Append {
+  std::wstring path, record;
+};
+
+struct State {
+  // What the system reports.
+  std::wstring argumentText;
+  bool argumentTextInvalid = false;
+  std::optional<std::string> windowsDirectory = "C:\\WINDOWS";  // nullopt: the call fails
+  std::map<std::string, Volume> volumes;  // by root path; others fail
+  std::optional<std::string> userName;      // nullopt: GetUserNameA fails
+  std::optional<std::string> computerName;  // nullopt: GetComputerNameA fails
+  std::map<std::wstring, std::wstring> environment;
+  platform::Separators separators{L"/", L":", L".", L","};
+  std::vector<platform::LocalTime> clock{{2026, 12, 18, 9, 5, 7}};  // Now() walks it, the last repeats
+  bool boxFails = false;
+  bool formFails = false;
+  bool appendFails = false;
+  std::function<void()> whileBoxOpen;            // runs as the box is shown
+  std::function<void(about::Form&)> whileFormOpen;  // runs as the form is shown
+
+  // What the program did, in order: "now", "disk C:\", "box", "form", "append".
+  std::vector<std::string> calls;
+  std::vector<Box> boxes;
+  std::vector<Append> appends;
+  int formsShown = 0;
+  std::size_t clockReads = 0;
+};
+
+State& S();
+void Reset();
+
+// A volume of the given total and free bytes, in 512-byte sectors of one cluster each.
+Volume VolumeOfBytes(double totalBytes, double freeBytes);
+
+}  // namespace fake

@@ -1,0 +1,3 @@
+add_executable(corvane_posix_tests unit/posix_platform_test.cpp)
+target_link_libraries(corvane_posix_tests PRIVATE corvane_posix GTest::gtest_main)
+gtest_discover_tests(corvane_posix_tests DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "about/frmSplash.h"
+#include "tests/fake/fake_platform.h"
+
+namespace {
+
+using about::Control;
+using about::ControlKind;
+
+TEST(SplashLayout, ClientAreaIs502By294PixelsAt96Dpi) {
+  const about::Form form = about::LoadSplash();
+  EXPECT_EQ(about::TwipsToPixels(form.clientWidth, 96), 502);
+  EXPECT_EQ(about::TwipsToPixels(form.clientHeight, 96), 294);
+  EXPECT_EQ(about::TwipsToPixels(form.clientWidth, 120), 628);
+  EXPECT_EQ(form.startUpPosition, 2);
+  EXPECT_FALSE(form.showInTaskbar);
+  EXPECT_TRUE(form.keyPreview);
+  EXPECT_FALSE(form.controlBox);
+  EXPECT_TRUE(form.caption.empty());
+}
+
+TEST(SplashLayout, EveryControlSitsInsideItsContainer) {
+  const about::Form form = about::LoadSplash();
+  for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    const Control& c = form.controls[i];
+    SCOPED_TRACE(c.name);
+    int w = form.clientWidth, h = form.clientHeight;
+    if (c.container != form.name) {
+      const Control* parent = form.Find(c.container);
+      ASSERT_NE(parent, nullptr);
+      ASSERT_LT(parent - form.controls.data(), std::ptrdiff_t(i)) << "containers come first";
+      w = parent->width;
+      h = parent->height;
+    }
+    EXPECT_GE(c.left, 0);
+    EXPECT_GE(c.top, 0);
+    EXPECT_LE(c.left + c.width, w);
+    EXPECT_LE(c.top + c.height, h);
+  }
+  int left = 0, top = 0;
+  about::AbsolutePosition(form, *form.Find("Label7"), left, top);
+  EXPECT_EQ(left, 120 + 120 + 240);
+  EXPECT_EQ(top, 120 + 1200 + 1440);
+}
+
+TEST(SplashLayout, ColoursFollowTheForm) {
+  const about::Form form = about::LoadSplash();
+  EXPECT_EQ(form.backColor, 0x00C0FFFFu);
+  for (const Control& c : form.controls) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "Image1") {
+      EXPECT_EQ(c.backColor, about::kNoColor);
+      EXPECT_EQ(c.picture, "logo");
+    } else {
+      EXPECT_EQ(c.backColor, form.backColor);
+    }
+  }
+  EXPECT_EQ(form.Find("lblWarning")->foreColor, 0x80000001u);
+  EXPECT_EQ(form.Find("Label1")->alignment, about::Alignment::Center);
+  EXPECT_EQ(form.Find("Label1")->caption, L"Corvane  1.1");
+}
+
+TEST(SplashLayout, OnlyTheCloseButtonTakesTheFocus) {
+  const about::Form form = about::LoadSplash();
+  for (const Control& c : form.controls) {
+    EXPECT_EQ(c.tabStop, c.name == "B_SplashClose") << c.name;
+  }
+  EXPECT_TRUE(form.Find("B_SplashClose")->graphicalStyle);
+}
+
+TEST(SplashEvents, OuterFrameCloseButtonAndAnyKeyUnloadTheForm) {
+  for (const char* how : {"key", "Frame1", "B_SplashClose"}) {
+    SCOPED_TRACE(how);
+    about::Form form = about::LoadSplash();
+    about::WireEvents(form);
+    ASSERT_TRUE(form.loaded);
+    if (std::string(how) == "key") {
+      std::int16_t key = 27;
+      form.KeyPress(key);
+    } else {
+      form.Find(how)->Click();
+    }
+    EXPECT_FALSE(form.loaded);
+  }
+}
+
+TEST(SplashEvents, LabelsPictureAndInnerFrameHandleNoClick) {
+  about::Form form = about::LoadSplash();
+  about::WireEvents(form);
+  for (const Control& c : form.controls) {
+    const bool handles = c.name == "Frame1" || c.name == "B_SplashClose";
+    EXPECT_EQ(bool(c.Click), handles) << c.name;
+  }
+}
+
+TEST(ShowSplash, ShowsTheFormModallyUntilAnEventUnloadsIt) {
+  fake::Reset();
+  bool unloadedInside = false;
+  fake::S().whileFormOpen = [&](about::Form& form) {
+    EXPECT_EQ(form.name, "frmSplash");
+    std::int16_t key = 'a';
+    form.KeyPress(key);
+    unloadedInside = !form.loaded;
+  };
+  about::ShowSplash();
+  EXPECT_EQ(fake::S().formsShown, 1);
+  EXPECT_TRUE(unloadedInside);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The Linux side of the seam, against the real system.
+#include <gtest/gtest.h>
+
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix/posix_platform.h"
+
+namespace {
+
+class LocaleScope {
+ public:
+  explicit LocaleScope(const char* name) {
+    ok_ = setlocale(LC_ALL, name) != nullptr;
+  }
+  ~LocaleScope() { setlocale(LC_ALL, "C"); }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+struct GeometryCase {
+  unsigned long long blockSize, blocks, available;
+  platform::DWORD sectors, bytes, freeClusters, totalClusters;
+};
+
+class DriveGeometryTest : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(DriveGeometryTest, ReportsWindowsShapedCountsThatFitThirtyTwoBits) {
+  const GeometryCase& c = GetParam();
+  platform::DWORD s = 0, b = 0, f = 0, t = 0;
+  ASSERT_EQ(platform::DriveGeometry(c.blockSize, c.blocks, c.available, &s, &b, &f, &t), 1);
+  EXPECT_EQ(s, c.sectors);
+  EXPECT_EQ(b, c.bytes);
+  EXPECT_EQ(f, c.freeClusters);
+  EXPECT_EQ(t, c.totalClusters);
+  // The byte totals survive the scaling to within one cluster.
+  const double total = double(c.blockSize) * double(c.blocks);
+  EXPECT_NEAR(double(s) * b * t, total, double(s) * b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, DriveGeometryTest,
+    ::testing::Values(
+        GeometryCase{4096, 66053021, 20305145, 8, 512, 20305145, 66053021},
+        GeometryCase{512, 1000, 10, 1, 512, 10, 1000},
+        // 16 TiB of 4 KiB blocks: 2^32 blocks, one too many for 32 bits
+        GeometryCase{4096, 1ull << 32, 1ull << 31, 16, 512, 1u << 30, 1u << 31},
+        // blocks of 1 KiB and 256 bytes
+        GeometryCase{1024, 10, 4, 2, 512, 4, 10}, GeometryCase{256, 10, 4, 1, 512, 2, 5}));
+
+TEST(GetDiskFreeSpaceA, DriveCIsTheRootFileSystemAndOtherLettersAreAbsent) {
+  platform::DWORD s = 0, b = 0, f = 0, t = 0;
+  ASSERT_EQ(platform::GetDiskFreeSpaceA("C:\\", &s, &b, &f, &t), 1);
+  EXPECT_EQ(b, 512u);
+  EXPECT_GT(t, 0u);
+  EXPECT_LE(f, t);
+  for (const char* root : {"D:\\", "X:\\", ":\\", "C:", "C:\\WINDOWS", "\\\\server\\share\\"}) {
+    platform::DWORD counts[4] = {0, 0, 0, 0};
+    EXPECT_EQ(platform::GetDiskFreeSpaceA(root, &counts[0], &counts[1], &counts[2], &counts[3]), 0)
+        << root;
+    EXPECT_EQ(counts[0] | counts[1] | counts[2] | counts[3], 0u) << root;
+  }
+}
+
+TEST(GetWindowsDirectoryA, IsTheRootOfDriveC) {
+  char buffer[255];
+  std::memset(buffer, ' ', sizeof buffer);
+  EXPECT_EQ(platform::GetWindowsDirectoryA(buffer, sizeof buffer), 3u);
+  EXPECT_STREQ(buffer, "C:\\");
+  EXPECT_EQ(buffer[4], ' ') << "the rest of the buffer is left as it was";
+  char tiny[2] = {'?', '?'};
+  EXPECT_EQ(platform::GetWindowsDirectoryA(tiny, 2), 4u);
+  EXPECT_EQ(tiny[0], '?');
+}
+
+TEST(Names, ComputerNameIsTheShortHostName) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  std::string expected(host);
+  expected = expected.substr(0, expected.find('.'));
+  char buffer[255] = {};
+  platform::DWORD size = 255;
+  ASSERT_EQ(platform::GetComputerNameA(buffer, &size), 1);
+  EXPECT_EQ(std::string(buffer), expected);
+  EXPECT_EQ(size, expected.size());
+}
+
+TEST(Names, UserNameComesFromTheUserDatabase) {
+  char buffer[255] = {};
+  platform::DWORD size = 255;
+  ASSERT_EQ(platform::GetUserNameA(buffer, &size), 1);
+  EXPECT_EQ(size, std::strlen(buffer) + 1);
+  EXPECT_EQ(std::string(buffer), geteuid() == 0 ? "root" : std::string(buffer));
+  platform::DWORD small = 1;
+  EXPECT_EQ(platform::GetUserNameA(buffer, &small), 0);
+  EXPECT_EQ(small, size) << "a buffer too small reports the size it needs";
+}
+
+struct SeparatorCase {
+  const char* locale;
+  const wchar_t *date, *time, *decimal, *grouping;
+};
+
+class SeparatorTest : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(SeparatorTest, ComeFromTheLocale) {
+  const SeparatorCase& c = GetParam();
+  LocaleScope scope(c.locale);
+  ASSERT_TRUE(scope.ok()) << c.locale << " is not installed (scripts/install-test-deps)";
+  const platform::Separators s = platform::RegionalSeparators();
+  EXPECT_EQ(s.date, c.date);
+  EXPECT_EQ(s.time, c.time);
+  EXPECT_EQ(s.decimal, c.decimal);
+  EXPECT_EQ(s.grouping, c.grouping);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SeparatorTest,
+                         ::testing::Values(SeparatorCase{"C", L"/", L":", L".", L""},
+                                           SeparatorCase{"en_US.UTF-8", L"/", L":", L".", L","},
+                                           SeparatorCase{"de_DE.UTF-8", L".", L":", L",", L"."}));
+
+TEST(Text, ConvertsThroughTheLocaleCharacterSet) {
+  {
+    LocaleScope scope("de_DE.UTF-8");
+    ASSERT_TRUE(scope.ok());
+    EXPECT_EQ(platform::FromAnsi("gr\xc3\xbc\xc3\x9f"), L"gr\u00fc\u00df");
+    EXPECT_EQ(platform::ToAnsi(L"gr\u00fc\u00df"), "gr\xc3\xbc\xc3\x9f");
+    EXPECT_THROW(platform::FromAnsi("bad \xff byte"), platform::Failure);
+    EXPECT_THROW(platform::FromAnsi("cut \xc3"), platform::Failure);
+    EXPECT_EQ(platform::UpperCase(L"gr\u00fc\u00dfe b\u00e9"), L"GR\u00dc\u00dfE B\u00c9");
+  }
+  {
+    LocaleScope scope("de_DE.ISO-8859-1");
+    ASSERT_TRUE(scope.ok());
+    EXPECT_EQ(platform::FromAnsi("gr\xfc"), L"gr\u00fc");
+    EXPECT_EQ(platform::ToAnsi(L"gr\u00fc"), "gr\xfc");
+    EXPECT_THROW(platform::ToAnsi(L"\u4E2D"), platform::Failure);
+  }
+}
+
+TEST(ArgumentText, JoinsTheArgumentsWithSingleSpaces) {
+  char a0[] = "corvane", a1[] = "3 99", a2[] = "/tmp/x.log", a3[] = "";
+  char* argv[] = {a0, a1, a2, a3};
+  platform::SetArguments(4, argv);
+  EXPECT_EQ(platform::ArgumentText(), L"3 99 /tmp/x.log ");
+  platform::SetArguments(1, argv);
+  EXPECT_EQ(platform::ArgumentText(), L"");
+}
+
+class AppendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/corvane-append-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+  std::string dir_;
+};
+
+TEST_F(AppendTest, CreatesThenAppendsWholeLinesEndedByCrLf) {
+  const std::string file = dir_ + "/log.txt";
+  platform::AppendRecord(Wide(file), L"first");
+  platform::AppendRecord(Wide(file), L"second");
+  EXPECT_EQ(Read(file), "first\r\nsecond\r\n");
+}
+
+TEST_F(AppendTest, DriveCPathsMapToTheRootFileSystem) {
+  std::string windows = "C:" + dir_ + "\\log.txt";
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  platform::AppendRecord(Wide(windows), L"rec");
+  std::string lower = windows;
+  lower[0] = 'c';
+  platform::AppendRecord(Wide(lower), L"rec2");
+  EXPECT_EQ(Read(dir_ + "/log.txt"), "rec\r\nrec2\r\n");
+}
+
+TEST_F(AppendTest, OtherDrivesSharesAndBadPathsFailWithoutCreatingAnything) {
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  for (const std::wstring& path :
+       {std::wstring(L"x:\\usrlogs\\corvane.log"), std::wstring(L"D:log.txt"),
+        std::wstring(L"\\\\server\\share\\log.txt"), std::wstring(L"\\log.txt"), std::wstring(L""),
+        Wide(dir_) + L"/missing/log.txt", Wide(dir_), std::wstring(L"log\0.txt", 8)}) {
+    EXPECT_THROW(platform::AppendRecord(path, L"r"), platform::Failure);
+  }
+  EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir_ + "')\"").c_str()), 0)
+      << "nothing was created";
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(AppendTest, FullDeviceFails) {
+  EXPECT_THROW(platform::AppendRecord(L"/dev/full", L"r"), platform::Failure);
+}
+
+TEST_F(AppendTest, RecordIsWrittenInTheLocaleCharacterSet) {
+  LocaleScope scope("de_DE.ISO-8859-1");
+  ASSERT_TRUE(scope.ok());
+  const std::string file = dir_ + "/latin1.txt";
+  platform::AppendRecord(Wide(file), L"M\u00dcLLER");
+  EXPECT_EQ(Read(file), "M\xdcLLER\r\n");
+  EXPECT_THROW(platform::AppendRecord(Wide(file), L"\u4E2D"), platform::Failure);
+  EXPECT_EQ(Read(file), "M\xdcLLER\r\n");
+}
+
+}  // namespace
