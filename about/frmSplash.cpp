@@ -1,7 +1,5 @@
 #include "about/frmSplash.h"
 
-#include <cmath>
-
 #include "platform/platform.h"
 
 namespace about {
@@ -14,7 +12,9 @@ const wchar_t kDescription[] =
     L"the PC user and / or system administrator if the free disk space on the Windows drive gets "
     L"low.";
 
-void Unload(Form& form) { form.loaded = false; }
+void Unload(Form& form) {
+  form.loaded = false;
+}
 
 // The event procedures. Each one unloads the form.
 void Form_KeyPress(Form& form, std::int16_t& KeyAscii) {
@@ -22,9 +22,13 @@ void Form_KeyPress(Form& form, std::int16_t& KeyAscii) {
   Unload(form);
 }
 
-void Frame1_Click(Form& form) { Unload(form); }
+void Frame1_Click(Form& form) {
+  Unload(form);
+}
 
-void B_SplashClose_Click(Form& form) { Unload(form); }
+void B_SplashClose_Click(Form& form) {
+  Unload(form);
+}
 
 Control Make(std::string name, ControlKind kind, std::string container, int left, int top,
              int width, int height) {
@@ -41,10 +45,10 @@ Control Make(std::string name, ControlKind kind, std::string container, int left
   return c;
 }
 
-Control MakeLabel(std::string name, int left, int top, int width, int height,
-                  std::wstring caption, Font font, std::string container = "Frame1") {
-  Control c = Make(std::move(name), ControlKind::Label, std::move(container), left, top, width,
-                   height);
+Control MakeLabel(std::string name, int left, int top, int width, int height, std::wstring caption,
+                  Font font, std::string container = "Frame1") {
+  Control c =
+      Make(std::move(name), ControlKind::Label, std::move(container), left, top, width, height);
   c.caption = std::move(caption);
   c.font = std::move(font);
   c.wordWrap = true;
@@ -61,14 +65,14 @@ const Control* Form::Find(const std::string& controlName) const {
 }
 
 int TwipsToPixels(int twips, double dpi) {
-  return static_cast<int>(std::lround(twips * dpi / 1440.0));
+  const double pixels = twips * dpi / 1440.0;
+  return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
 }
 
 void AbsolutePosition(const Form& form, const Control& control, int& left, int& top) {
   left = control.left;
   top = control.top;
-  for (const Control* c = form.Find(control.container); c != nullptr;
-       c = form.Find(c->container)) {
+  for (const Control* c = form.Find(control.container); c != nullptr; c = form.Find(c->container)) {
     left += c->left;
     top += c->top;
   }
@@ -99,7 +103,8 @@ Form LoadSplash() {
   image1.backColor = kNoColor;
   form.controls.push_back(image1);
 
-  Control label1 = MakeLabel("Label1", 3240, 240, 3855, 375, L"Corvane  1.1", {L"Arial", 14.25, true});
+  Control label1 =
+      MakeLabel("Label1", 3240, 240, 3855, 375, L"Corvane  1.1", {L"Arial", 14.25, true});
   label1.alignment = Alignment::Center;
   form.controls.push_back(label1);
 
@@ -117,17 +122,18 @@ Form LoadSplash() {
   form.controls.push_back(
       MakeLabel("Label5", 840, 3480, 2655, 255, L"www.ondraxis.com", {L"Arial", 11.25, true}));
 
-  Control close = Make("B_SplashClose", ControlKind::CommandButton, "Frame1", 5280, 3240, 1215, 375);
+  Control close =
+      Make("B_SplashClose", ControlKind::CommandButton, "Frame1", 5280, 3240, 1215, 375);
   close.caption = L"Close";
   close.font = {L"MS Sans Serif", 9.75, true};
   close.graphicalStyle = true;
   close.tabStop = true;
   form.controls.push_back(close);
 
-  Control warning = MakeLabel(
-      "lblWarning", 360, 3840, 6615, 255,
-      L"  Warning : Doing everything right the first time makes your job look too easy.",
-      {L"Arial", 9, true});
+  Control warning =
+      MakeLabel("lblWarning", 360, 3840, 6615, 255,
+                L"  Warning : Doing everything right the first time makes your job look too easy.",
+                {L"Arial", 9, true});
   warning.foreColor = kDesktopColor;
   form.controls.push_back(warning);
 

@@ -19,10 +19,10 @@ enum class Alignment { Left, Center };
 // high bit is set (0x80000000 + index).
 using OleColor = std::uint32_t;
 constexpr OleColor kSystemColorFlag = 0x80000000u;
-constexpr OleColor kSplashBackColor = 0x00C0FFFFu;       // red 255, green 255, blue 192
-constexpr OleColor kDesktopColor = kSystemColorFlag | 1;  // system colour 1
+constexpr OleColor kSplashBackColor = 0x00C0FFFFu;            // red 255, green 255, blue 192
+constexpr OleColor kDesktopColor = kSystemColorFlag | 1;      // system colour 1
 constexpr OleColor kButtonTextColor = kSystemColorFlag | 18;  // system colour 18
-constexpr OleColor kNoColor = 0xFFFFFFFFu;               // transparent: the container shows
+constexpr OleColor kNoColor = 0xFFFFFFFFu;                    // transparent: the container shows
 
 struct Font {
   std::wstring name;  // empty: the container's font
@@ -33,7 +33,7 @@ struct Font {
 struct Control {
   std::string name;
   ControlKind kind;
-  std::string container;  // the form's or another control's name
+  std::string container;         // the form's or another control's name
   int left, top, width, height;  // twips, relative to the container
   std::wstring caption;          // text of a label or button
   std::string picture;           // resource name of a picture
@@ -53,14 +53,14 @@ struct Form {
   int startUpPosition;            // 2: centred on the screen
   int borderStyle;                // 3: fixed dialog
   bool controlBox, minButton, maxButton;
-  std::wstring caption;           // empty with no control box: no title bar
+  std::wstring caption;  // empty with no control box: no title bar
   bool showInTaskbar;
   bool keyPreview;
   OleColor backColor;
   std::string icon;               // resource name of the application icon
   std::vector<Control> controls;  // containers come before what they hold
   std::function<void(std::int16_t& KeyAscii)> KeyPress;
-  bool loaded = true;             // cleared by Unload
+  bool loaded = true;  // cleared by Unload
 
   const Control* Find(const std::string& controlName) const;
 };

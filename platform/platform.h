@@ -55,6 +55,12 @@ std::wstring EnvironmentVariable(const std::wstring& name);
 std::wstring FromAnsi(const std::string& bytes);
 std::string ToAnsi(const std::wstring& text);
 
+// A moment, as seconds since 1970-01-01 00:00 UTC. Reading the clock is
+// cheap; turning a moment into the local date and time (which loads the time
+// zone) is done only where a record needs it.
+using Instant = std::int64_t;
+Instant Clock();
+
 struct LocalTime {
   int year;
   int month;   // 1 to 12
@@ -63,7 +69,7 @@ struct LocalTime {
   int minute;  // 0 to 59
   int second;  // 0 to 59
 };
-LocalTime Now();
+LocalTime ToLocalTime(Instant moment);
 
 // The user's regional separators. Grouping may be empty (no grouping).
 struct Separators {

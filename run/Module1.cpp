@@ -15,9 +15,13 @@ namespace {
 
 constexpr int kBufferSize = 255;
 
-bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsSeparator(wchar_t c) {
+  return c == L' ' || c == L'\t';
+}
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
 
 bool StartsWithAt(const std::wstring& text, std::size_t pos, const std::wstring& part) {
   return !part.empty() && text.compare(pos, part.size(), part) == 0;
@@ -116,21 +120,34 @@ std::wstring WindowsDirectory() {
 std::int32_t DiskFigure(std::wstring Drive, const std::int16_t& Selector) {
   try {
     const std::string root = platform::ToAnsi(Drive + L":\\");
-    platform::DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0,
-                    totalClusters = 0;
+    platform::DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
     platform::GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                                 &totalClusters);
     // The counts are unsigned: a volume of 2^31 clusters or more is not negative.
     const double clusterBytes = double(bytesPerSector) * double(sectorsPerCluster);
     double figure = 0;
     switch (Selector) {
-      case FreeBytes: figure = clusterBytes * double(freeClusters); break;
-      case SectorsPerCluster: figure = sectorsPerCluster; break;
-      case BytesPerSector: figure = bytesPerSector; break;
-      case FreeClusters: figure = freeClusters; break;
-      case TotalClusters: figure = totalClusters; break;
-      case TotalBytes: figure = clusterBytes * double(totalClusters); break;
-      default: figure = 0; break;
+      case FreeBytes:
+        figure = clusterBytes * double(freeClusters);
+        break;
+      case SectorsPerCluster:
+        figure = sectorsPerCluster;
+        break;
+      case BytesPerSector:
+        figure = bytesPerSector;
+        break;
+      case FreeClusters:
+        figure = freeClusters;
+        break;
+      case TotalClusters:
+        figure = totalClusters;
+        break;
+      case TotalBytes:
+        figure = clusterBytes * double(totalClusters);
+        break;
+      default:
+        figure = 0;
+        break;
     }
     return RoundToInt32(figure / 1000000.0);
   } catch (...) {
@@ -206,8 +223,19 @@ bool ReadNumber(const std::wstring& text, const platform::Separators& separators
   return true;
 }
 
+double RoundHalfEven(double value) {
+  // Adding and taking away 2^52 leaves no fraction bits, so the FPU rounds
+  // in its default mode: to nearest, halves to even (the same as
+  // std::nearbyint, without a call into libm on the path every login runs).
+  constexpr double kTwo52 = 4503599627370496.0;
+  if (!(value > -kTwo52 && value < kTwo52)) return value;  // whole already, or not a number
+  volatile double shifted = value < 0 ? value - kTwo52 : value + kTwo52;
+  const double r = value < 0 ? shifted + kTwo52 : shifted - kTwo52;
+  return r == 0 ? std::copysign(0.0, value) : r;
+}
+
 std::int16_t RoundToInt16(double value) {
-  const double r = std::nearbyint(value);
+  const double r = RoundHalfEven(value);
   if (!(r >= std::numeric_limits<std::int16_t>::min() &&
         r <= std::numeric_limits<std::int16_t>::max())) {
     throw platform::Failure("overflow");
@@ -216,7 +244,7 @@ std::int16_t RoundToInt16(double value) {
 }
 
 std::int32_t RoundToInt32(double value) {
-  const double r = std::nearbyint(value);
+  const double r = RoundHalfEven(value);
   if (!(r >= std::numeric_limits<std::int32_t>::min() &&
         r <= std::numeric_limits<std::int32_t>::max())) {
     throw platform::Failure("overflow");
@@ -242,7 +270,7 @@ std::wstring ComputerName() {
 std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine) {
   const platform::Separators separators = platform::RegionalSeparators();
   std::wstring record = CleanField(RunDateText) + L",";
-  record += CleanField(TimeText(platform::Now(), separators.time)) + L",";
+  record += CleanField(TimeText(platform::ToLocalTime(platform::Clock()), separators.time)) + L",";
 
   std::wstring user = CurrentUserName();
   if (user.empty()) user = platform::EnvironmentVariable(L"USER");
@@ -281,7 +309,9 @@ void Main() {
     }
 
     const std::wstring Drive = WindowsDirectory().substr(0, 1);
-    const std::wstring RunDateText = DateText(platform::Now(), separators.date);
+    // The run's date is the moment before the disk is queried; it is written
+    // out as text only when a record needs it.
+    const platform::Instant RunDate = platform::Clock();
 
     const std::int32_t TotalMb = DiskFigure(Drive, TotalBytes);
     const std::int32_t FreeMb = DiskFigure(Drive, FreeBytes);
@@ -303,6 +333,7 @@ void Main() {
     if (Mode == 2 || Mode == 3) LogWanted = true;
     if (!LogWanted) return;
 
+    const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
     const std::wstring record = BuildLogRecord(RunDateText, WarningLine);
 
     // Policy B: opening, writing, closing. A failure ends the run; what was

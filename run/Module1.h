@@ -52,6 +52,9 @@ std::int32_t DiskFigure(std::wstring Drive, const std::int16_t& Selector);
 // fraction, an optional exponent. Sets value and returns true when numeric.
 bool ReadNumber(const std::wstring& text, const platform::Separators& separators, double& value);
 
+// Rounds to the nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double value);
+
 // Half-to-even rounding into an integer; throws platform::Failure when the
 // result is out of range or the value is not a number.
 std::int16_t RoundToInt16(double value);

@@ -14,8 +14,8 @@
 /* ---- set-up ----------------------------------------------------------- */
 
 /* The program prints nothing: GLib's and GTK's messages go nowhere. */
-static GLogWriterOutput silent_writer(GLogLevelFlags level, const GLogField* fields,
-                                      gsize n_fields, gpointer data) {
+static GLogWriterOutput silent_writer(GLogLevelFlags level, const GLogField* fields, gsize n_fields,
+                                      gpointer data) {
   (void)level, (void)fields, (void)n_fields, (void)data;
   return G_LOG_WRITER_HANDLED;
 }
@@ -23,7 +23,9 @@ static void silent_handler(const gchar* domain, GLogLevelFlags level, const gcha
                            gpointer data) {
   (void)domain, (void)level, (void)message, (void)data;
 }
-static void silent_print(const gchar* text) { (void)text; }
+static void silent_print(const gchar* text) {
+  (void)text;
+}
 
 static int gtk_ready(void) {
   static int state = -1;
@@ -54,7 +56,8 @@ static GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size) {
 static GdkPixbuf* picture(const char* name) {
   if (name == NULL) return NULL;
   if (strcmp(name, "logo") == 0) return pixbuf_from_png(corvane_logo_png, corvane_logo_png_size);
-  if (strcmp(name, "icon") == 0) return pixbuf_from_png(corvane_icon32_png, corvane_icon32_png_size);
+  if (strcmp(name, "icon") == 0)
+    return pixbuf_from_png(corvane_icon32_png, corvane_icon32_png_size);
   return NULL;
 }
 
@@ -82,12 +85,23 @@ static rgb resolve_color(unsigned color) {
   rgb c = {0, 0, 0};
   if (color & 0x80000000u) {
     switch (color & 0xFFu) {
-      case 1: c.r = 0, c.g = 128 / 255.0, c.b = 128 / 255.0; break; /* the desktop */
-      case 5: c.r = c.g = c.b = 1; break;                          /* window */
-      case 15: c.r = c.g = c.b = 192 / 255.0; break;               /* button face */
-      case 16: c.r = c.g = c.b = 128 / 255.0; break;               /* button shadow */
-      case 20: c.r = c.g = c.b = 1; break;                         /* button highlight */
-      default: break;                                              /* texts: black */
+      case 1:
+        c.r = 0, c.g = 128 / 255.0, c.b = 128 / 255.0;
+        break; /* the desktop */
+      case 5:
+        c.r = c.g = c.b = 1;
+        break; /* window */
+      case 15:
+        c.r = c.g = c.b = 192 / 255.0;
+        break; /* button face */
+      case 16:
+        c.r = c.g = c.b = 128 / 255.0;
+        break; /* button shadow */
+      case 20:
+        c.r = c.g = c.b = 1;
+        break; /* button highlight */
+      default:
+        break; /* texts: black */
     }
     return c;
   }
@@ -153,11 +167,20 @@ EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsign
   GtkMessageType type = GTK_MESSAGE_OTHER;
   const char* icon_name = NULL;
   switch (style & 0xF0u) {
-    case 0x10: type = GTK_MESSAGE_ERROR; break;
-    case 0x20: type = GTK_MESSAGE_QUESTION, icon_name = "dialog-question"; break;
-    case 0x30: type = GTK_MESSAGE_WARNING, icon_name = "dialog-warning"; break;
-    case 0x40: type = GTK_MESSAGE_INFO, icon_name = "dialog-information"; break;
-    default: break;
+    case 0x10:
+      type = GTK_MESSAGE_ERROR;
+      break;
+    case 0x20:
+      type = GTK_MESSAGE_QUESTION, icon_name = "dialog-question";
+      break;
+    case 0x30:
+      type = GTK_MESSAGE_WARNING, icon_name = "dialog-warning";
+      break;
+    case 0x40:
+      type = GTK_MESSAGE_INFO, icon_name = "dialog-information";
+      break;
+    default:
+      break;
   }
   char* shown = crs_to_newlines(text);
   GtkWidget* dialog =
@@ -205,7 +228,9 @@ typedef struct {
   int done;
 } form_view;
 
-static int px(const form_view* v, int twips) { return (int)lround(twips / v->twips_per_pixel); }
+static int px(const form_view* v, int twips) {
+  return (int)lround(twips / v->twips_per_pixel);
+}
 
 static const char* font_of(const form_view* v, int index, double* size, int* bold) {
   const corvane_control* c = &v->form->controls[index];
@@ -339,13 +364,18 @@ static int key_ascii(const GdkEventKey* e) {
   switch (e->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: return 13;
-    case GDK_KEY_Escape: return 27;
-    case GDK_KEY_BackSpace: return 8;
+    case GDK_KEY_ISO_Enter:
+      return 13;
+    case GDK_KEY_Escape:
+      return 27;
+    case GDK_KEY_BackSpace:
+      return 8;
     case GDK_KEY_Tab:
     case GDK_KEY_KP_Tab:
-    case GDK_KEY_ISO_Left_Tab: return 9;
-    default: break;
+    case GDK_KEY_ISO_Left_Tab:
+      return 9;
+    default:
+      break;
   }
   if (e->state & GDK_MOD1_MASK) return 0;
   guint32 u = gdk_keyval_to_unicode(e->keyval);
@@ -443,7 +473,8 @@ EXPORT int corvane_gtk_show_form(const corvane_form* form) {
   for (int i = 0; i < form->control_count; ++i) {
     const corvane_control* c = &form->controls[i];
     int x = c->left, y = c->top, depth = 0;
-    for (int k = c->container; k >= 0 && depth < form->control_count; k = form->controls[k].container) {
+    for (int k = c->container; k >= 0 && depth < form->control_count;
+         k = form->controls[k].container) {
       x += form->controls[k].left;
       y += form->controls[k].top;
       ++depth;

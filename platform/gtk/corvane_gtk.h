@@ -23,7 +23,7 @@ enum { CORVANE_FRAME = 0, CORVANE_PICTURE = 1, CORVANE_LABEL = 2, CORVANE_BUTTON
 typedef struct corvane_control {
   const char* name;
   int kind;
-  int container; /* index of the containing control, -1 for the form */
+  int container;                /* index of the containing control, -1 for the form */
   int left, top, width, height; /* twips relative to the container */
   const char* caption;
   const char* picture;   /* resource name, or NULL */

@@ -5,9 +5,11 @@ add_library(corvane_posix STATIC platform/posix/posix_platform.cpp)
 target_link_libraries(corvane_posix PUBLIC corvane_logic ${CMAKE_DL_LIBS})
 
 add_executable(corvane platform/posix/main.cpp)
-target_link_libraries(corvane PRIVATE corvane_posix)
-# A check that finds enough space pays only for what it needs: no shared C++
-# runtime to load, no GUI library.
+# A check that finds enough space pays only for what it needs: the C++ runtime
+# and the two rounding-mode calls it takes from libm are linked in, so the
+# loader maps libc alone; no GUI library.
+target_link_libraries(corvane PRIVATE corvane_posix corvane_logic ${CMAKE_DL_LIBS}
+                      -l:libstdc++.a -l:libm.a)
 target_link_options(corvane PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
 
 find_package(PkgConfig REQUIRED)

@@ -189,8 +189,9 @@ int IndexOf(const about::Form& form, const std::string& name) {
 std::string LogFilePath(const std::wstring& path) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
   if (path[0] == L'\\') throw Failure("no such share");
-  const bool hasDrive = path.size() >= 2 && path[1] == L':' &&
-                        ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+  const bool hasDrive =
+      path.size() >= 2 && path[1] == L':' &&
+      ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
   if (!hasDrive) return ToAnsi(path);
   if (path[0] != L'C' && path[0] != L'c') throw Failure("no such drive");
   std::wstring rest = path.substr(2);
@@ -214,12 +215,16 @@ std::wstring FirstSeparator(const char* format, const wchar_t* fallback) {
     while (i < f.size() && std::wcschr(L"EO_-0^#", f[i]) != nullptr) ++i;
     if (i >= f.size()) break;
     switch (f[i]) {
-      case L'D': return L"/";
-      case L'F': return L"-";
+      case L'D':
+        return L"/";
+      case L'F':
+        return L"-";
       case L'T':
       case L'R':
-      case L'r': return L":";
-      default: break;
+      case L'r':
+        return L":";
+      default:
+        break;
     }
   }
   return fallback;
@@ -235,7 +240,9 @@ void SetArguments(int argc, char** argv) {
   }
 }
 
-std::wstring ArgumentText() { return FromAnsi(g_argumentBytes); }
+std::wstring ArgumentText() {
+  return FromAnsi(g_argumentBytes);
+}
 
 UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
   static const char kDirectory[] = "C:\\";
@@ -324,7 +331,29 @@ std::wstring EnvironmentVariable(const std::wstring& name) {
   return value != nullptr ? FromAnsi(value) : std::wstring();
 }
 
+namespace {
+
+// Every character set glibc runs a locale in is a superset of ASCII, so
+// ASCII text converts without the conversion machinery (which a check that
+// finds enough space then never loads).
+bool IsAscii(const std::string& bytes) {
+  for (unsigned char c : bytes) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+bool IsAscii(const std::wstring& text) {
+  for (wchar_t c : text) {
+    if (c < 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::wstring FromAnsi(const std::string& bytes) {
+  if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   std::wstring out;
   out.reserve(bytes.size());
   std::mbstate_t state{};
@@ -343,6 +372,7 @@ std::wstring FromAnsi(const std::string& bytes) {
 }
 
 std::string ToAnsi(const std::wstring& text) {
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out;
   out.reserve(text.size());
   std::mbstate_t state{};
@@ -355,10 +385,14 @@ std::string ToAnsi(const std::wstring& text) {
   return out;
 }
 
-LocalTime Now() {
-  const time_t now = time(nullptr);
+Instant Clock() {
+  return static_cast<Instant>(time(nullptr));
+}
+
+LocalTime ToLocalTime(Instant moment) {
+  const auto seconds = static_cast<time_t>(moment);
   struct tm t {};
-  if (localtime_r(&now, &t) == nullptr) throw Failure("no local time");
+  if (localtime_r(&seconds, &t) == nullptr) throw Failure("no local time");
   return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 

@@ -11,7 +11,9 @@ State& S() {
   return state;
 }
 
-void Reset() { S() = State(); }
+void Reset() {
+  S() = State();
+}
 
 Volume VolumeOfBytes(double totalBytes, double freeBytes) {
   return {1, 512, platform::DWORD(std::llround(freeBytes / 512)),
@@ -89,13 +91,19 @@ std::string ToAnsi(const std::wstring& text) {
   return out;
 }
 
-LocalTime Now() {
+// The fake's moments are the positions in its scripted clock.
+Instant Clock() {
   S().calls.push_back("now");
-  const std::size_t i = std::min(S().clockReads++, S().clock.size() - 1);
-  return S().clock[i];
+  return Instant(std::min(S().clockReads++, S().clock.size() - 1));
 }
 
-Separators RegionalSeparators() { return S().separators; }
+LocalTime ToLocalTime(Instant moment) {
+  return S().clock.at(std::size_t(moment));
+}
+
+Separators RegionalSeparators() {
+  return S().separators;
+}
 
 std::wstring UpperCase(const std::wstring& text) {
   std::wstring out = text;

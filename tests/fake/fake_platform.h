@@ -31,16 +31,17 @@ struct State {
   std::wstring argumentText;
   bool argumentTextInvalid = false;
   std::optional<std::string> windowsDirectory = "C:\\WINDOWS";  // nullopt: the call fails
-  std::map<std::string, Volume> volumes;  // by root path; others fail
-  std::optional<std::string> userName;      // nullopt: GetUserNameA fails
-  std::optional<std::string> computerName;  // nullopt: GetComputerNameA fails
+  std::map<std::string, Volume> volumes;                        // by root path; others fail
+  std::optional<std::string> userName;                          // nullopt: GetUserNameA fails
+  std::optional<std::string> computerName;                      // nullopt: GetComputerNameA fails
   std::map<std::wstring, std::wstring> environment;
   platform::Separators separators{L"/", L":", L".", L","};
-  std::vector<platform::LocalTime> clock{{2026, 12, 18, 9, 5, 7}};  // Now() walks it, the last repeats
+  std::vector<platform::LocalTime> clock{
+      {2026, 12, 18, 9, 5, 7}};  // Clock() walks it, the last repeats
   bool boxFails = false;
   bool formFails = false;
   bool appendFails = false;
-  std::function<void()> whileBoxOpen;            // runs as the box is shown
+  std::function<void()> whileBoxOpen;               // runs as the box is shown
   std::function<void(about::Form&)> whileFormOpen;  // runs as the form is shown
 
   // What the program did, in order: "now", "disk C:\", "box", "form", "append".

@@ -33,20 +33,23 @@ TEST_P(DiskFigureTest, GivesWholeMegabytes) {
 }
 
 // 8 sectors of 512 bytes a cluster: 4096-byte clusters.
-constexpr fake::Volume kTypical{8, 512, 2500000, 60000000};       // 10.24 GB free of 245.76
-constexpr fake::Volume kHuge{8, 512, 4000000000u, 4294967295u};    // beyond 2^31 clusters
-constexpr fake::Volume kMillions{1, 1000000, 3, 7};                // exact megabytes per cluster
+constexpr fake::Volume kTypical{8, 512, 2500000, 60000000};      // 10.24 GB free of 245.76
+constexpr fake::Volume kHuge{8, 512, 4000000000u, 4294967295u};  // beyond 2^31 clusters
+constexpr fake::Volume kMillions{1, 1000000, 3, 7};              // exact megabytes per cluster
 
 INSTANTIATE_TEST_SUITE_P(
     Selectors, DiskFigureTest,
     ::testing::Values(
-        FigureCase{kTypical, Module1::FreeBytes, 10240}, FigureCase{kTypical, Module1::TotalBytes, 245760},
+        FigureCase{kTypical, Module1::FreeBytes, 10240},
+        FigureCase{kTypical, Module1::TotalBytes, 245760},
         FigureCase{kTypical, Module1::SectorsPerCluster, 0},  // 8 / 1e6 rounds to 0
         FigureCase{kTypical, Module1::BytesPerSector, 0},     // 512 bytes a sector gives 0
-        FigureCase{kTypical, Module1::FreeClusters, 2}, FigureCase{kTypical, Module1::TotalClusters, 60},
-        FigureCase{kTypical, 6, 0}, FigureCase{kTypical, -1, 0},
-        FigureCase{kHuge, Module1::TotalBytes, 17592186}, FigureCase{kHuge, Module1::FreeBytes, 16384000},
-        FigureCase{kHuge, Module1::TotalClusters, 4295}, FigureCase{kMillions, Module1::FreeBytes, 3},
+        FigureCase{kTypical, Module1::FreeClusters, 2},
+        FigureCase{kTypical, Module1::TotalClusters, 60}, FigureCase{kTypical, 6, 0},
+        FigureCase{kTypical, -1, 0}, FigureCase{kHuge, Module1::TotalBytes, 17592186},
+        FigureCase{kHuge, Module1::FreeBytes, 16384000},
+        FigureCase{kHuge, Module1::TotalClusters, 4295},
+        FigureCase{kMillions, Module1::FreeBytes, 3},
         // rounding: 1.5 MB gives 2, 2.5 MB gives 2, 0.5 MB gives 0, one byte more gives 1
         FigureCase{{1, 1, 1500000, 0}, Module1::FreeBytes, 2},
         FigureCase{{1, 1, 2500000, 0}, Module1::FreeBytes, 2},

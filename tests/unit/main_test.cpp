@@ -85,9 +85,8 @@ TEST_F(MainTest, AboutScreenThatCannotOpenEndsQuietly) {
 
 TEST_F(MainTest, UnusableArgumentsEndTheRunBeforeTheDriveIsQueried) {
   for (const wchar_t* text :
-       {L"0 10", L"4 10", L"-1 10", L"x 10", L"-? 10", L"/h", L"/?x", L"3.5 10", L"1",
-        L"3", L"1 0", L"1 100", L"1 -5", L"1 ten", L"1 99.5", L"1 0.4", L"40000 10",
-        L"1 1e9", L"1e9 1"}) {
+       {L"0 10", L"4 10", L"-1 10", L"x 10", L"-? 10", L"/h", L"/?x", L"3.5 10", L"1", L"3", L"1 0",
+        L"1 100", L"1 -5", L"1 ten", L"1 99.5", L"1 0.4", L"40000 10", L"1 1e9", L"1e9 1"}) {
     SCOPED_TRACE(testing::Message() << "arguments: " << std::string(text, text + wcslen(text)));
     SetUp();
     Run(text);

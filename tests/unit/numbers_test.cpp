@@ -33,32 +33,33 @@ TEST_P(ReadNumberTest, AcceptsOnlyRegionalNumericText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ReadNumberTest,
-    ::testing::Values(
-        NumberCase{L"2", &kUs, true, 2}, NumberCase{L"+3", &kUs, true, 3},
-        NumberCase{L"-1", &kUs, true, -1}, NumberCase{L"007", &kUs, true, 7},
-        NumberCase{L"2.5", &kUs, true, 2.5}, NumberCase{L".5", &kUs, true, 0.5},
-        NumberCase{L"2.", &kUs, true, 2}, NumberCase{L"1,000", &kUs, true, 1000},
-        NumberCase{L"1,0,0", &kUs, true, 100}, NumberCase{L"5e1", &kUs, true, 50},
-        NumberCase{L"5E+1", &kUs, true, 50}, NumberCase{L"250e-1", &kUs, true, 25},
-        NumberCase{L"1e999", &kUs, true, HUGE_VAL},
-        // not numeric
-        NumberCase{L"", &kUs, false, 0}, NumberCase{L".", &kUs, false, 0},
-        NumberCase{L"+", &kUs, false, 0}, NumberCase{L" 2", &kUs, false, 0},
-        NumberCase{L"2 ", &kUs, false, 0}, NumberCase{L"$2", &kUs, false, 0},
-        NumberCase{L"0x10", &kUs, false, 0}, NumberCase{L"&H10", &kUs, false, 0},
-        NumberCase{L"(2)", &kUs, false, 0}, NumberCase{L",100", &kUs, false, 0},
-        NumberCase{L"100,", &kUs, false, 0}, NumberCase{L"1,,0", &kUs, false, 0},
-        NumberCase{L"2e", &kUs, false, 0}, NumberCase{L"e2", &kUs, false, 0},
-        NumberCase{L"1.2.3", &kUs, false, 0}, NumberCase{L"-?", &kUs, false, 0},
-        NumberCase{L"/h", &kUs, false, 0}, NumberCase{L"2,5", &kC, false, 0},
-        NumberCase{L"1d2", &kUs, false, 0}, NumberCase{L"inf", &kUs, false, 0},
-        NumberCase{L"nan", &kUs, false, 0}, NumberCase{L"\uFF12", &kUs, false, 0},
-        // another locale's separators
-        NumberCase{L"2,5", &kGerman, true, 2.5}, NumberCase{L"1.000", &kGerman, true, 1000},
-        NumberCase{L"1.000,5", &kGerman, true, 1000.5}, NumberCase{L"2.5", &kGerman, true, 25},
-        NumberCase{L"2.", &kGerman, false, 0}, NumberCase{L"3,5e1", &kGerman, true, 35},
-        NumberCase{L"1\u202F000,5", &kFrench, true, 1000.5},
-        NumberCase{L"1 000", &kFrench, false, 0}));
+    ::testing::Values(NumberCase{L"2", &kUs, true, 2}, NumberCase{L"+3", &kUs, true, 3},
+                      NumberCase{L"-1", &kUs, true, -1}, NumberCase{L"007", &kUs, true, 7},
+                      NumberCase{L"2.5", &kUs, true, 2.5}, NumberCase{L".5", &kUs, true, 0.5},
+                      NumberCase{L"2.", &kUs, true, 2}, NumberCase{L"1,000", &kUs, true, 1000},
+                      NumberCase{L"1,0,0", &kUs, true, 100}, NumberCase{L"5e1", &kUs, true, 50},
+                      NumberCase{L"5E+1", &kUs, true, 50}, NumberCase{L"250e-1", &kUs, true, 25},
+                      NumberCase{L"1e999", &kUs, true, HUGE_VAL},
+                      // not numeric
+                      NumberCase{L"", &kUs, false, 0}, NumberCase{L".", &kUs, false, 0},
+                      NumberCase{L"+", &kUs, false, 0}, NumberCase{L" 2", &kUs, false, 0},
+                      NumberCase{L"2 ", &kUs, false, 0}, NumberCase{L"$2", &kUs, false, 0},
+                      NumberCase{L"0x10", &kUs, false, 0}, NumberCase{L"&H10", &kUs, false, 0},
+                      NumberCase{L"(2)", &kUs, false, 0}, NumberCase{L",100", &kUs, false, 0},
+                      NumberCase{L"100,", &kUs, false, 0}, NumberCase{L"1,,0", &kUs, false, 0},
+                      NumberCase{L"2e", &kUs, false, 0}, NumberCase{L"e2", &kUs, false, 0},
+                      NumberCase{L"1.2.3", &kUs, false, 0}, NumberCase{L"-?", &kUs, false, 0},
+                      NumberCase{L"/h", &kUs, false, 0}, NumberCase{L"2,5", &kC, false, 0},
+                      NumberCase{L"1d2", &kUs, false, 0}, NumberCase{L"inf", &kUs, false, 0},
+                      NumberCase{L"nan", &kUs, false, 0}, NumberCase{L"\uFF12", &kUs, false, 0},
+                      // another locale's separators
+                      NumberCase{L"2,5", &kGerman, true, 2.5},
+                      NumberCase{L"1.000", &kGerman, true, 1000},
+                      NumberCase{L"1.000,5", &kGerman, true, 1000.5},
+                      NumberCase{L"2.5", &kGerman, true, 25}, NumberCase{L"2.", &kGerman, false, 0},
+                      NumberCase{L"3,5e1", &kGerman, true, 35},
+                      NumberCase{L"1\u202F000,5", &kFrench, true, 1000.5},
+                      NumberCase{L"1 000", &kFrench, false, 0}));
 
 struct RoundCase {
   double value;

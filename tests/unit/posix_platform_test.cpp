@@ -16,9 +16,7 @@ namespace {
 
 class LocaleScope {
  public:
-  explicit LocaleScope(const char* name) {
-    ok_ = setlocale(LC_ALL, name) != nullptr;
-  }
+  explicit LocaleScope(const char* name) { ok_ = setlocale(LC_ALL, name) != nullptr; }
   ~LocaleScope() { setlocale(LC_ALL, "C"); }
   bool ok() const { return ok_; }
 
@@ -48,13 +46,13 @@ TEST_P(DriveGeometryTest, ReportsWindowsShapedCountsThatFitThirtyTwoBits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Volumes, DriveGeometryTest,
-    ::testing::Values(
-        GeometryCase{4096, 66053021, 20305145, 8, 512, 20305145, 66053021},
-        GeometryCase{512, 1000, 10, 1, 512, 10, 1000},
-        // 16 TiB of 4 KiB blocks: 2^32 blocks, one too many for 32 bits
-        GeometryCase{4096, 1ull << 32, 1ull << 31, 16, 512, 1u << 30, 1u << 31},
-        // blocks of 1 KiB and 256 bytes
-        GeometryCase{1024, 10, 4, 2, 512, 4, 10}, GeometryCase{256, 10, 4, 1, 512, 2, 5}));
+    ::testing::Values(GeometryCase{4096, 66053021, 20305145, 8, 512, 20305145, 66053021},
+                      GeometryCase{512, 1000, 10, 1, 512, 10, 1000},
+                      // 16 TiB of 4 KiB blocks: 2^32 blocks, one too many for 32 bits
+                      GeometryCase{4096, 1ull << 32, 1ull << 31, 16, 512, 1u << 30, 1u << 31},
+                      // blocks of 1 KiB and 256 bytes
+                      GeometryCase{1024, 10, 4, 2, 512, 4, 10},
+                      GeometryCase{256, 10, 4, 1, 512, 2, 5}));
 
 TEST(GetDiskFreeSpaceA, DriveCIsTheRootFileSystemAndOtherLettersAreAbsent) {
   platform::DWORD s = 0, b = 0, f = 0, t = 0;

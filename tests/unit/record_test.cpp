@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecordCase{"system name wins", "alice", L"bob", L"carol", "pc1", L"12/18/2026", kWarning,
                    L"12/18/2026,07:08:09,ALICE,PC1,The Windows drive free space is below 10 % !"},
-        RecordCase{"USER next", std::nullopt, L"  bob  ", L"carol", "pc1", L"12/18/2026",
-                   kWarning, L"12/18/2026,07:08:09,BOB,PC1,The Windows drive free space is below 10 % !"},
+        RecordCase{"USER next", std::nullopt, L"  bob  ", L"carol", "pc1", L"12/18/2026", kWarning,
+                   L"12/18/2026,07:08:09,BOB,PC1,The Windows drive free space is below 10 % !"},
         RecordCase{"empty system name", "", L"bob", L"", "pc1", L"12/18/2026", kWarning,
                    L"12/18/2026,07:08:09,BOB,PC1,The Windows drive free space is below 10 % !"},
         RecordCase{"USERNAME last", std::nullopt, L"", L"carol", "pc1", L"12/18/2026", kWarning,
@@ -46,21 +46,21 @@ INSTANTIATE_TEST_SUITE_P(
                    L"12/18/2026,07:08:09,,PC1,The Windows drive free space is below 10 % !"},
         RecordCase{"no computer name", "alice", L"", L"", std::nullopt, L"12/18/2026", kWarning,
                    L"12/18/2026,07:08:09,ALICE,,The Windows drive free space is below 10 % !"},
-        RecordCase{"spaces trimmed, tabs kept", " al ice ", L"", L"", "\tpc 1\t",
-                   L"  12/18/2026 ", L"  The warning  ",
-                   L"12/18/2026,07:08:09,AL ICE,\tPC 1\t,The warning"},
+        RecordCase{"spaces trimmed, tabs kept", " al ice ", L"", L"", "\tpc 1\t", L"  12/18/2026 ",
+                   L"  The warning  ", L"12/18/2026,07:08:09,AL ICE,\tPC 1\t,The warning"},
         RecordCase{"a comma stays as it is", "smith, j", L"", L"", "pc,1", L"12/18/2026", L"w",
                    L"12/18/2026,07:08:09,SMITH, J,PC,1,w"},
         RecordCase{"line breaks cannot forge records", std::nullopt,
                    L"eve\r\n12/18/2026,00:00:00,ROOT,SERVER,fake", L"", "pc\n1\x7f\x01",
                    L"12/18/2026", L"w\r",
                    L"12/18/2026,07:08:09,EVE??12/18/2026,00:00:00,ROOT,SERVER,FAKE,PC?1??,w?"},
-        RecordCase{"Latin-1 letters upper-cased, warning keeps its case", "j\xe9r\xf4me", L"",
-                   L"", "b\xfcro", L"12/18/2026", L"Below 10 % !",
+        RecordCase{"Latin-1 letters upper-cased, warning keeps its case", "j\xe9r\xf4me", L"", L"",
+                   "b\xfcro", L"12/18/2026", L"Below 10 % !",
                    L"12/18/2026,07:08:09,J\u00c9R\u00d4ME,B\u00dcRO,Below 10 % !"}),
     [](const testing::TestParamInfo<RecordCase>& info) {
       std::string name;
-      for (const char* p = info.param.what; *p; ++p) name += std::isalnum((unsigned char)*p) ? *p : '_';
+      for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum((unsigned char)*p) ? *p : '_';
       return name;
     });
 

@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{L"3 99 \"c:\\my logs\\x.log\"", 3, {L"3", L"99", L"\"c:\\my"}},
         SplitCase{L"\"c:\\my logs\"", 3, {L"\"c:\\my", L"logs\""}},
         SplitCase{L"a,b;c\r\nd", 3, {L"a,b;c\r\nd"}},  // only space and tab separate
-        SplitCase{L"/?", 3, {L"/?"}}, SplitCase{L"x", 0, {}},
-        SplitCase{L" a  b  ", 1, {L"a"}}));
+        SplitCase{L"/?", 3, {L"/?"}}, SplitCase{L"x", 0, {}}, SplitCase{L" a  b  ", 1, {L"a"}}));
 
 TEST(SplitArguments, ReadsTheProcessTextAndSetsArgCountOnlyWhenItFoundSome) {
   fake::Reset();

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The about screen under Xvfb, driven as a user would drive it.
+source "$(dirname "$0")/lib.sh"
+corvane=$1 shots=$2
+use_display
+need python3
+scratch
+mkdir -p "$shots"
+
+# Twips to screen pixels at 96 dpi (15 twips a pixel), from the client's corner.
+px() { echo $(($1 / 15)); }
+
+open_about() {
+  "$corvane" "$@" </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err" &
+  PID=$!
+  WIN=$(wait_window classname "^corvane$") || fail "no about screen for: corvane $*"
+  read -r X Y < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+  sleep 0.3
+}
+
+closed() {
+  wait_exit "$PID" 10 || fail "exit status not 0"
+  [ ! -s "$SCRATCH/out" ] && [ ! -s "$SCRATCH/err" ] || fail "printed: $(cat "$SCRATCH/out" "$SCRATCH/err")"
+}
+
+click_at() {  # twips from the client area's corner
+  xdotool mousemove --sync $((X + $(px "$1"))) $((Y + $(px "$2"))) click 1
+}
+
+# Geometry, decorations, taskbar.
+open_about
+import -window root "$shots/about-screen.png"
+read -r W H < <(xwininfo -id "$WIN" | awk '/^  Width/{w=$2} /^  Height/{h=$2} END{print w, h}')
+read -r SW SH < <(xwininfo -root | awk '/^  Width/{w=$2} /^  Height/{h=$2} END{print w, h}')
+[ "$W" = 502 ] && [ "$H" = 294 ] || fail "client area ${W}x${H}, want 502x294"
+dx=$((X - (SW - W) / 2)) dy=$((Y - (SH - H) / 2))
+[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "not centred: at $X,$Y on ${SW}x${SH}"
+xprop -id "$WIN" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x0,' || fail "decorated: $(xprop -id "$WIN" _MOTIF_WM_HINTS)"
+xprop -id "$WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "shown in the taskbar"
+xprop -id "$WIN" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 icon"
+
+# Colours: a bare spot of the outer frame, the logo's transparent corner, the warning text.
+[ "$(pixel $((X + $(px 5120))) $((Y + $(px 1020))))" = "255 255 192" ] || fail "frame colour: $(pixel $((X + $(px 5120))) $((Y + $(px 1020))))"
+[ "$(pixel $((X + 16 + 1)) $((Y + 24 + 1)))" = "255 255 192" ] || fail "logo's transparent colour: $(pixel $((X + 17)) $((Y + 25)))"
+teal=$(import -window root -crop "$(px 6615)x$(px 255)+$((X + $(px 480)))+$((Y + $(px 3960)))" -depth 8 txt:- | grep -c '(0,128,128)' || true)
+[ "$teal" -gt 20 ] || fail "the warning line is not in the desktop colour"
+
+# Keys that type nothing leave it open; a click on a text, the logo, the inner
+# frame or the margin outside the outer frame does nothing.
+for key in Left F1 Shift_L; do
+  press "$WIN" "$key"
+  still_running "$PID" 0.4 || fail "$key closed the about screen"
+done
+for spot in "1500 1900" "1000 900" "3240 3070" "40 40" "1200 3300"; do
+  # shellcheck disable=SC2086
+  click_at $spot
+  still_running "$PID" 0.4 || fail "a click at twips $spot closed the about screen"
+done
+press "$WIN" Escape
+closed
+
+# Every key that types a character closes it.
+for key in Return space a 7 BackSpace; do
+  open_about
+  press "$WIN" "$key"
+  closed
+done
+
+# A click on the bare yellow area of the outer frame closes it, and so does Close.
+open_about "/?"
+click_at 7120 3420
+closed
+open_about "/?" 3 99 anything
+click_at $((5280 + 120 + 600)) $((3240 + 120 + 180))
+closed
+
+# Only "/?" asks for it: other help forms end silently with no window.
+for args in "-?" "/h"; do
+  "$corvane" "$args" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  wait_exit "$pid" 10
+  no_window classname '^corvane$' || fail "$args opened a window"
+done
+echo ok

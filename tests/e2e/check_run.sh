@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The real program on this machine's root file system, with no display and no
+# terminal: it shows nothing, prints nothing and exits 0 on every path.
+source "$(dirname "$0")/lib.sh"
+corvane=$1
+need python3 timeout ldd
+scratch
+cd "$SCRATCH"
+
+# The binary links no GUI library: the check costs no toolkit.
+if ldd "$corvane" | grep -E -i 'gtk|gdk|glib|cairo|pango|libX'; then
+  fail "corvane links a GUI library"
+fi
+
+share=$(stable_share)
+echo "free share of /: $share %"
+
+# Enough space (the share equals the threshold, or is above it): nothing at all.
+if [ "$share" -ge 1 ] && [ "$share" -le 99 ]; then
+  run_quiet "$corvane" 3 "$share" "$SCRATCH/equal.log"
+  [ ! -e "$SCRATCH/equal.log" ] || fail "a share equal to the threshold wrote a record"
+fi
+if [ "$share" -ge 2 ]; then
+  run_quiet "$corvane" 1 1
+fi
+
+# A shortage in mode 1 with no display and no terminal: the box cannot be
+# shown, the run ends promptly and quietly.
+if [ "$share" -lt 99 ]; then
+  start=$(date +%s%N)
+  run_quiet "$corvane" 1 99
+  run_quiet "$corvane" 2 99 "$SCRATCH/mode2.log"
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  [ "$elapsed" -lt 5000 ] || fail "two runs took ${elapsed} ms"
+  [ ! -e "$SCRATCH/mode2.log" ] || fail "mode 2 wrote a record although its box was never closed"
+fi
+
+# Unusable arguments end the run silently, whatever the free space.
+for args in "0 99" "4 99" "x 99" "-? 99" "/h" "1" "1 0" "1 100" "1 99.5" "/?x 99" "1e9 5"; do
+  # shellcheck disable=SC2086
+  run_quiet "$corvane" $args "$SCRATCH/bad.log"
+done
+[ ! -e "$SCRATCH/bad.log" ] || fail "unusable arguments wrote a record"
+
+# No display but a terminal: the notice is shown there and Enter closes it;
+# in mode 2 the record is written only after that.
+need script
+if [ "$share" -lt 99 ]; then
+  log=$SCRATCH/tty.log
+  { sleep 1; [ ! -e "$log" ] && echo "no record yet" >"$SCRATCH/order"; printf '\n'; } |
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 script -qec "$corvane 2 99 $log" /dev/null \
+      >"$SCRATCH/tty.out"
+  grep -q "The Windows drive free space is below 99 % !" "$SCRATCH/tty.out" ||
+    fail "no notice on the terminal: $(cat -A "$SCRATCH/tty.out")"
+  grep -q "OK" "$SCRATCH/tty.out" || fail "no OK prompt"
+  [ -s "$SCRATCH/order" ] || fail "the record was written before Enter"
+  [ "$(wc -l <"$log")" = 1 ] || fail "no record after Enter"
+fi
+
+# "/?" or no arguments with no display: the about screen cannot open; quiet.
+run_quiet "$corvane"
+run_quiet "$corvane" "/?" 3 99
+echo ok

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The notice box under Xvfb: appears captioned "Corvane" when the threshold is
+# above the free share, and Enter closes it and ends the process.
+source "$(dirname "$0")/lib.sh"
+corvane=$1 shots=$2
+use_display
+scratch
+share=$(stable_share)
+[ "$share" -lt 99 ] || fail "the root file system is too free to test a shortage ($share %)"
+threshold=$((share + 1))
+
+err=$SCRATCH/err
+"$corvane" 1 "$threshold" >"$SCRATCH/out" 2>"$err" </dev/null &
+pid=$!
+win=$(wait_window name '^Corvane$') || fail "no window captioned Corvane appeared"
+[ "$(xdotool getwindowname "$win")" = "Corvane" ] || fail "caption is $(xdotool getwindowname "$win")"
+sleep 0.3
+mkdir -p "$shots"
+import -window root "$shots/notice-box.png"
+still_running "$pid" 0.1 || fail "the process ended while its box was open"
+press "$win" Return
+wait_exit "$pid" 10 || fail "non-zero exit status"
+[ ! -s "$SCRATCH/out" ] && [ ! -s "$err" ] || fail "printed: $(cat "$SCRATCH/out" "$err")"
+
+# Mode 2: no record while the box is open; Enter closes it and the record appears.
+log=$SCRATCH/mode2.log
+"$corvane" 2 "$threshold" "$log" </dev/null >/dev/null 2>&1 &
+pid=$!
+win=$(wait_window name '^Corvane$') || fail "mode 2 showed no box"
+sleep 0.5
+[ ! -e "$log" ] || fail "the record was written while the box was open"
+press "$win" Return
+wait_exit "$pid" 10
+[ "$(wc -l <"$log")" = 1 ] || fail "mode 2 left no record after the box closed"
+grep -q "below $threshold % !" "$log" || fail "record: $(cat -A "$log")"
+
+# Equal to the share: no window at all.
+if [ "$share" -ge 1 ]; then
+  "$corvane" 1 "$share" </dev/null &
+  pid=$!
+  wait_exit "$pid" 10
+  no_window name '^Corvane$' || fail "a window appeared with enough space"
+fi
+echo ok
