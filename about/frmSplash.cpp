@@ -57,27 +57,6 @@ Control MakeLabel(std::string name, int left, int top, int width, int height, st
 
 }  // namespace
 
-const Control* Form::Find(const std::string& controlName) const {
-  for (const Control& c : controls) {
-    if (c.name == controlName) return &c;
-  }
-  return nullptr;
-}
-
-int TwipsToPixels(int twips, double dpi) {
-  const double pixels = twips * dpi / 1440.0;
-  return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
-}
-
-void AbsolutePosition(const Form& form, const Control& control, int& left, int& top) {
-  left = control.left;
-  top = control.top;
-  for (const Control* c = form.Find(control.container); c != nullptr; c = form.Find(c->container)) {
-    left += c->left;
-    top += c->top;
-  }
-}
-
 Form LoadSplash() {
   Form form{};
   form.name = "frmSplash";

@@ -215,7 +215,6 @@ EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsign
 
 typedef struct {
   int x, y, w, h; /* pixels in the client area */
-  int depth;      /* containers nested above it */
 } placed;
 
 typedef struct {
@@ -224,7 +223,6 @@ typedef struct {
   GdkPixbuf** pictures;
   GtkWidget* window;
   double twips_per_pixel;
-  int pressed; /* control under the last button press, or -2 */
   int done;
 } form_view;
 
@@ -315,18 +313,6 @@ static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   return TRUE;
 }
 
-/* The control a point falls on: the innermost, and of those the last drawn. */
-static int hit(const form_view* v, double x, double y) {
-  int best = -1;
-  for (int i = 0; i < v->form->control_count; ++i) {
-    const placed* p = &v->at[i];
-    if (x >= p->x && x < p->x + p->w && y >= p->y && y < p->y + p->h) {
-      if (best < 0 || p->depth >= v->at[best].depth) best = i;
-    }
-  }
-  return best;
-}
-
 static void finish(form_view* v) {
   if (!v->done) {
     v->done = 1;
@@ -334,21 +320,13 @@ static void finish(form_view* v) {
   }
 }
 
-static gboolean on_press(GtkWidget* w, GdkEventButton* e, gpointer data) {
-  (void)w;
-  form_view* v = data;
-  if (e->type == GDK_BUTTON_PRESS && e->button == 1) v->pressed = hit(v, e->x, e->y);
-  return TRUE;
-}
-
-static gboolean on_release(GtkWidget* w, GdkEventButton* e, gpointer data) {
+static gboolean on_button(GtkWidget* w, GdkEventButton* e, gpointer data) {
   (void)w;
   form_view* v = data;
   if (e->button != 1 || v->done) return TRUE;
-  int target = hit(v, e->x, e->y);
-  int pressed = v->pressed;
-  v->pressed = -2;
-  if (target >= 0 && target == pressed && v->form->click(v->form->context, target)) finish(v);
+  if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
+  int x = (int)lround(e->x * v->twips_per_pixel), y = (int)lround(e->y * v->twips_per_pixel);
+  if (v->form->mouse_button(v->form->context, e->type == GDK_BUTTON_PRESS, x, y)) finish(v);
   return TRUE;
 }
 
@@ -466,7 +444,6 @@ EXPORT int corvane_gtk_show_form(const corvane_form* form) {
   form_view v;
   memset(&v, 0, sizeof v);
   v.form = form;
-  v.pressed = -2;
   v.twips_per_pixel = 1440.0 / screen_dpi(screen);
   v.at = g_new0(placed, form->control_count > 0 ? form->control_count : 1);
   v.pictures = g_new0(GdkPixbuf*, form->control_count > 0 ? form->control_count : 1);
@@ -474,16 +451,14 @@ EXPORT int corvane_gtk_show_form(const corvane_form* form) {
     const corvane_control* c = &form->controls[i];
     int x = c->left, y = c->top, depth = 0;
     for (int k = c->container; k >= 0 && depth < form->control_count;
-         k = form->controls[k].container) {
+         k = form->controls[k].container, ++depth) {
       x += form->controls[k].left;
       y += form->controls[k].top;
-      ++depth;
     }
     v.at[i].x = px(&v, x);
     v.at[i].y = px(&v, y);
     v.at[i].w = px(&v, c->width);
     v.at[i].h = px(&v, c->height);
-    v.at[i].depth = depth;
     if (c->kind == CORVANE_PICTURE) v.pictures[i] = picture(c->picture);
   }
   int width = px(&v, form->client_width), height = px(&v, form->client_height);
@@ -510,8 +485,8 @@ EXPORT int corvane_gtk_show_form(const corvane_form* form) {
   gtk_widget_set_size_request(area, width, height);
   gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
   g_signal_connect(area, "draw", G_CALLBACK(on_draw), &v);
-  g_signal_connect(area, "button-press-event", G_CALLBACK(on_press), &v);
-  g_signal_connect(area, "button-release-event", G_CALLBACK(on_release), &v);
+  g_signal_connect(area, "button-press-event", G_CALLBACK(on_button), &v);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(on_button), &v);
   gtk_fixed_put(GTK_FIXED(fixed), area, 0, 0);
 
   GtkWidget* focus = NULL;

@@ -49,9 +49,11 @@ typedef struct corvane_form {
   const char* title;
   int control_count;
   const corvane_control* controls;
-  /* Event delivery. Each returns non-zero once the form has been unloaded. */
+  /* Event delivery. Each returns non-zero once the form has been unloaded.
+   * Mouse positions are in twips from the client area's corner. */
   int (*key_press)(void* context, int key_ascii);
-  int (*click)(void* context, int control_index);
+  int (*mouse_button)(void* context, int down, int x, int y);
+  int (*click)(void* context, int control_index); /* a button pushed */
   void* context;
 } corvane_form;
 

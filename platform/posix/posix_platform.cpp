@@ -149,37 +149,32 @@ struct FormContext {
   bool failed = false;
 };
 
-int DeliverKey(void* context, int keyAscii) {
+// Runs one form event; a failure inside it closes the form, and the
+// failure is reported once the window is gone.
+template <typename Event>
+int Deliver(void* context, Event event) {
   auto* ctx = static_cast<FormContext*>(context);
   try {
-    if (ctx->form->KeyPress) {
-      auto key = static_cast<std::int16_t>(keyAscii);
-      ctx->form->KeyPress(key);
-    }
+    if (event(*ctx->form)) return 1;
   } catch (...) {
     ctx->failed = true;
+    return 1;
   }
-  return (ctx->failed || !ctx->form->loaded) ? 1 : 0;
+  return 0;
+}
+
+int DeliverKey(void* context, int keyAscii) {
+  return Deliver(context, [=](about::Form& f) { return about::KeyPressed(f, keyAscii); });
+}
+
+int DeliverMouse(void* context, int down, int x, int y) {
+  return Deliver(context, [=](about::Form& f) {
+    return down ? about::MouseDown(f, x, y) : about::MouseUp(f, x, y);
+  });
 }
 
 int DeliverClick(void* context, int index) {
-  auto* ctx = static_cast<FormContext*>(context);
-  try {
-    auto& controls = ctx->form->controls;
-    if (index >= 0 && std::size_t(index) < controls.size() && controls[index].Click) {
-      controls[index].Click();
-    }
-  } catch (...) {
-    ctx->failed = true;
-  }
-  return (ctx->failed || !ctx->form->loaded) ? 1 : 0;
-}
-
-int IndexOf(const about::Form& form, const std::string& name) {
-  for (std::size_t i = 0; i < form.controls.size(); ++i) {
-    if (form.controls[i].name == name) return int(i);
-  }
-  return -1;
+  return Deliver(context, [=](about::Form& f) { return about::ControlClicked(f, index); });
 }
 
 // ---- the log file -----------------------------------------------------------
@@ -445,7 +440,7 @@ void ShowFormModal(about::Form& form) {
               : c.kind == about::ControlKind::Picture ? CORVANE_PICTURE
               : c.kind == about::ControlKind::Label   ? CORVANE_LABEL
                                                       : CORVANE_BUTTON;
-    cc.container = IndexOf(form, c.container);
+    cc.container = form.IndexOf(c.container);
     cc.left = c.left;
     cc.top = c.top;
     cc.width = c.width;
@@ -477,6 +472,7 @@ void ShowFormModal(about::Form& form) {
   cf.control_count = int(controls.size());
   cf.controls = controls.data();
   cf.key_press = DeliverKey;
+  cf.mouse_button = DeliverMouse;
   cf.click = DeliverClick;
   cf.context = &context;
 

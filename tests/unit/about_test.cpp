@@ -109,3 +109,54 @@ TEST(ShowSplash, ShowsTheFormModallyUntilAnEventUnloadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClickCase {
+  const char* where;
+  int downX, downY, upX, upY;  // twips from the client area's corner
+  const char* hit;             // the control under the release
+  bool closes;
+};
+
+class SplashClickTest : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(SplashClickTest, OnlyTheBareOuterFrameAndCloseTakeAClick) {
+  const ClickCase& c = GetParam();
+  about::Form form = about::LoadSplash();
+  about::WireEvents(form);
+  const int hit = about::HitTest(form, c.upX, c.upY);
+  EXPECT_EQ(hit < 0 ? std::string("(form)") : form.controls[hit].name, c.hit);
+  EXPECT_FALSE(about::MouseDown(form, c.downX, c.downY));
+  EXPECT_EQ(about::MouseUp(form, c.upX, c.upY), c.closes);
+  EXPECT_EQ(form.loaded, !c.closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spots, SplashClickTest,
+    ::testing::Values(ClickCase{"bare outer frame", 5120, 1020, 5120, 1020, "Frame1", true},
+                      ClickCase{"description", 1500, 1900, 1500, 1900, "Label4", false},
+                      ClickCase{"logo", 1000, 900, 1000, 900, "Image1", false},
+                      ClickCase{"inner frame", 3240, 3070, 3240, 3070, "Frame2", false},
+                      ClickCase{"margin", 40, 40, 40, 40, "(form)", false},
+                      ClickCase{"close button", 6000, 3540, 6000, 3540, "B_SplashClose", true},
+                      ClickCase{"pressed on the frame, let go on a label", 5120, 1020, 1500, 1900,
+                                "Label4", false},
+                      ClickCase{"pressed on a label, let go on the frame", 1500, 1900, 5120, 1020,
+                                "Frame1", false}),
+    [](const testing::TestParamInfo<ClickCase>& info) {
+      std::string name;
+      for (const char* p = info.param.where; *p; ++p) name += std::isalnum((unsigned char)*p) ? *p : '_';
+      return name;
+    });
+
+TEST(SplashKeys, KeyPreviewSendsEveryCharacterToTheForm) {
+  about::Form form = about::LoadSplash();
+  about::WireEvents(form);
+  form.keyPreview = false;
+  EXPECT_FALSE(about::KeyPressed(form, 27)) << "without key preview the form sees no key";
+  form.keyPreview = true;
+  EXPECT_TRUE(about::KeyPressed(form, 27));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Forms as data: controls with their kind, container, twips, texts, fonts and
+// colours, the form's own properties, and the handlers of its events.
+//
+// Nothing here knows a window toolkit. A platform's ShowFormModal draws a
+// form from this data, reports key presses and mouse buttons through the
+// functions below, and closes the window once the form is unloaded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace about {
+
+enum class ControlKind { Frame, Picture, Label, CommandButton };
+enum class Alignment { Left, Center };
+
+// Colours as the form stores them: 0x00BBGGRR, or a system colour when the
+// high bit is set (0x80000000 + index).
+using OleColor = std::uint32_t;
+constexpr OleColor kSystemColorFlag = 0x80000000u;
+constexpr OleColor kSplashBackColor = 0x00C0FFFFu;            // red 255, green 255, blue 192
+constexpr OleColor kDesktopColor = kSystemColorFlag | 1;      // system colour 1
+constexpr OleColor kButtonTextColor = kSystemColorFlag | 18;  // system colour 18
+constexpr OleColor kNoColor = 0xFFFFFFFFu;                    // transparent: the container shows
+
+struct Font {
+  std::wstring name;  // empty: the container's font
+  double size = 0;    // points
+  bool bold = false;
+};
+
+struct Control {
+  std::string name;
+  ControlKind kind;
+  std::string container;         // the form's or another control's name
+  int left, top, width, height;  // twips, relative to the container
+  std::wstring caption;          // text of a label or button
+  std::string picture;           // resource name of a picture
+  Font font;
+  Alignment alignment = Alignment::Left;
+  OleColor backColor = kSplashBackColor;
+  OleColor foreColor = kButtonTextColor;
+  bool wordWrap = false;
+  bool graphicalStyle = false;  // a button that takes its back colour
+  bool tabStop = false;         // can take the keyboard focus
+  std::function<void()> Click;  // empty: the control handles no click
+};
+
+struct Form {
+  std::string name;
+  int clientWidth, clientHeight;  // twips
+  int startUpPosition;            // 2: centred on the screen
+  int borderStyle;                // 3: fixed dialog
+  bool controlBox, minButton, maxButton;
+  std::wstring caption;  // empty with no control box: no title bar
+  bool showInTaskbar;
+  bool keyPreview;
+  OleColor backColor;
+  std::string icon;               // resource name of the application icon
+  std::vector<Control> controls;  // containers come before what they hold
+  std::function<void(std::int16_t& KeyAscii)> KeyPress;
+  bool loaded = true;  // cleared when the form is unloaded
+  int pressed = -1;    // the control under the last mouse press
+
+  const Control* Find(const std::string& controlName) const;
+  int IndexOf(const std::string& controlName) const;  // -1 when absent
+};
+
+// Twips to pixels for a screen of the given resolution (dots per inch).
+int TwipsToPixels(int twips, double dpi);
+
+// Position of a control in twips relative to the form's client area.
+void AbsolutePosition(const Form& form, const Control& control, int& left, int& top);
+
+// The control a point falls on (twips from the client area's corner): the
+// innermost, and of those the last drawn; -1 for the form itself.
+int HitTest(const Form& form, int x, int y);
+
+// Input as a platform reports it. Each returns true once the form has been
+// unloaded, when the window must close.
+bool KeyPressed(Form& form, int keyAscii);        // a key that typed a character
+bool MouseDown(Form& form, int x, int y);         // the left button, in twips
+bool MouseUp(Form& form, int x, int y);           // a click when on the pressed control
+bool ControlClicked(Form& form, int index);       // a button pushed or activated
+
+}  // namespace about
