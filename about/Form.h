@@ -80,9 +80,9 @@ int HitTest(const Form& form, int x, int y);
 
 // Input as a platform reports it. Each returns true once the form has been
 // unloaded, when the window must close.
-bool KeyPressed(Form& form, int keyAscii);        // a key that typed a character
-bool MouseDown(Form& form, int x, int y);         // the left button, in twips
-bool MouseUp(Form& form, int x, int y);           // a click when on the pressed control
-bool ControlClicked(Form& form, int index);       // a button pushed or activated
+bool KeyPressed(Form& form, int keyAscii);   // a key that typed a character
+bool MouseDown(Form& form, int x, int y);    // the left button, in twips
+bool MouseUp(Form& form, int x, int y);      // a click when on the pressed control
+bool ControlClicked(Form& form, int index);  // a button pushed or activated
 
 }  // namespace about

@@ -84,8 +84,8 @@ Separators RegionalSeparators();
 std::wstring UpperCase(const std::wstring& text);
 
 // Message box styles the program uses.
-constexpr UINT MB_OK = 0x00;
-constexpr UINT MB_ICONSTOP = 0x10;
+constexpr UINT kOkOnly = 0x00;      // the OK button alone
+constexpr UINT kIconStop = 0x10;    // the stop icon
 
 // A modal message box; returns once the user has closed it. Throws when it
 // cannot be shown.

@@ -328,7 +328,7 @@ void Main() {
 
     bool LogWanted = false;
     if (Mode == 1 || Mode == 2) {
-      platform::ShowMessageBox(LowSpaceNotice, kAppTitle, platform::MB_OK | platform::MB_ICONSTOP);
+      platform::ShowMessageBox(LowSpaceNotice, kAppTitle, platform::kOkOnly | platform::kIconStop);
     }
     if (Mode == 2 || Mode == 3) LogWanted = true;
     if (!LogWanted) return;

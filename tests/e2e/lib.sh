@@ -23,23 +23,24 @@ scratch() {
 # figures in whole megabytes, halves to even (as Python's round does).
 free_share() {
   python3 -c '
-import os
-s = os.statvfs("/")
+import os, sys
+s = os.statvfs(sys.argv[1])
 total = round(s.f_blocks * s.f_frsize / 1e6)
 free = round(s.f_bavail * s.f_frsize / 1e6)
-print(round(free / total * 100))'
+print(round(free / total * 100))' "${1:-/}"
 }
 
-# A share that stays put while the test runs (it is read twice).
+# A share that stays put while the test runs (it is read twice), of the
+# file system holding the given path (default /).
 stable_share() {
   local a b
   for _ in 1 2 3 4 5; do
-    a=$(free_share)
-    b=$(free_share)
+    a=$(free_share "${1:-/}")
+    b=$(free_share "${1:-/}")
     [ "$a" = "$b" ] && { echo "$a"; return; }
     sleep 0.2
   done
-  fail "the free share of / keeps changing"
+  fail "the free share of ${1:-/} keeps changing"
 }
 
 # Runs the program with no display and no terminal; it must print nothing and
@@ -87,6 +88,7 @@ no_window() {
 # next window.
 press() {
   xdotool windowfocus --sync "$1" 2>/dev/null || true
+  sleep 0.1
   xdotool keydown "$2" 2>/dev/null || true
   xdotool keyup "$2" 2>/dev/null || true
 }

@@ -85,7 +85,7 @@ std::wstring FromAnsi(const std::string& bytes) {
 std::string ToAnsi(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) {
-    if (c < 0 || c > 255) throw Failure("not in Latin-1");
+    if (static_cast<std::uint32_t>(c) > 255) throw Failure("not in Latin-1");
     out.push_back(char(c));
   }
   return out;

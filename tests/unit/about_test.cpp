@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Frame1", false}),
     [](const testing::TestParamInfo<ClickCase>& info) {
       std::string name;
-      for (const char* p = info.param.where; *p; ++p) name += std::isalnum((unsigned char)*p) ? *p : '_';
+      for (const char* p = info.param.where; *p; ++p)
+        name += std::isalnum((unsigned char)*p) ? *p : '_';
       return name;
     });
 

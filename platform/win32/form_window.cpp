@@ -1,0 +1,315 @@
+// Forms as real Win32 windows, drawn from their layout data.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "about/Form.h"
+#include "platform/platform.h"
+#include "platform/win32/resource.h"
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"CorvaneForm";
+constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
+constexpr int kFirstControlId = 100;
+
+struct View {
+  about::Form* form = nullptr;
+  HINSTANCE instance = nullptr;
+  HWND window = nullptr;
+  double twipsPerPixelX = 15, twipsPerPixelY = 15;
+  int dpiY = 96;
+  std::vector<HFONT> fonts;  // one per control, or null
+  std::vector<HBITMAP> pictures;
+  HBRUSH back = nullptr;
+  bool done = false;
+  bool failed = false;
+};
+
+COLORREF Resolve(about::OleColor color) {
+  if (color & about::kSystemColorFlag) return GetSysColor(int(color & 0xFF));
+  return COLORREF(color & 0x00FFFFFF);  // 0x00BBGGRR is a COLORREF already
+}
+
+int PixelsX(const View& v, int twips) {
+  return int(twips / v.twipsPerPixelX + 0.5);
+}
+int PixelsY(const View& v, int twips) {
+  return int(twips / v.twipsPerPixelY + 0.5);
+}
+
+RECT ControlRect(const View& v, const about::Control& c) {
+  int left = 0, top = 0;
+  about::AbsolutePosition(*v.form, c, left, top);
+  return RECT{PixelsX(v, left), PixelsY(v, top), PixelsX(v, left + c.width),
+              PixelsY(v, top + c.height)};
+}
+
+// A control without a font of its own uses its container's.
+const about::Font* FontOf(const about::Form& form, const about::Control& control) {
+  for (const about::Control* c = &control; c != nullptr; c = form.Find(c->container)) {
+    if (!c->font.name.empty()) return &c->font;
+  }
+  return nullptr;
+}
+
+HFONT MakeFont(const about::Font* font, int dpiY) {
+  if (font == nullptr) return nullptr;
+  return CreateFontW(-int(font->size * dpiY / 72.0 + 0.5), 0, 0, 0,
+                     font->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, font->name.c_str());
+}
+
+HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
+  if (name != "logo") return nullptr;
+  return static_cast<HBITMAP>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+// Runs one form event; a failure inside it closes the form, and is reported
+// once the window is gone.
+void Run(View& v, const std::function<bool(about::Form&)>& event) {
+  if (v.done) return;
+  try {
+    if (event(*v.form)) v.done = true;
+  } catch (...) {
+    v.failed = true;
+    v.done = true;
+  }
+}
+
+void Paint(View& v, HDC dc) {
+  RECT client;
+  GetClientRect(v.window, &client);
+  FillRect(dc, &client, v.back);
+  SetBkMode(dc, TRANSPARENT);
+  const auto& controls = v.form->controls;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const about::Control& c = controls[i];
+    if (c.kind == about::ControlKind::CommandButton) continue;  // a window of its own
+    RECT r = ControlRect(v, c);
+    if (c.backColor != about::kNoColor) {
+      HBRUSH brush = CreateSolidBrush(Resolve(c.backColor));
+      FillRect(dc, &r, brush);
+      DeleteObject(brush);
+    }
+    switch (c.kind) {
+      case about::ControlKind::Frame:
+        DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+        break;
+      case about::ControlKind::Picture:
+        if (HBITMAP picture = v.pictures[i]) {
+          BITMAP info;
+          GetObjectW(picture, sizeof info, &info);
+          HDC source = CreateCompatibleDC(dc);
+          HGDIOBJ old = SelectObject(source, picture);
+          const int w = std::min<int>(info.bmWidth, r.right - r.left);
+          const int h = std::min<int>(info.bmHeight, r.bottom - r.top);
+          TransparentBlt(dc, r.left, r.top, w, h, source, 0, 0, w, h, kTransparentKey);
+          SelectObject(source, old);
+          DeleteDC(source);
+        }
+        break;
+      case about::ControlKind::Label: {
+        HGDIOBJ old = v.fonts[i] ? SelectObject(dc, v.fonts[i]) : nullptr;
+        SetTextColor(dc, Resolve(c.foreColor));
+        UINT format = DT_NOPREFIX | (c.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+        format |= c.alignment == about::Alignment::Center ? DT_CENTER : DT_LEFT;
+        DrawTextW(dc, c.caption.c_str(), int(c.caption.size()), &r, format);
+        if (old) SelectObject(dc, old);
+        break;
+      }
+      case about::ControlKind::CommandButton:
+        break;
+    }
+  }
+}
+
+// A button in the graphical style: the control's back colour, a raised edge,
+// sunken while pushed, and the focus rectangle.
+void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
+  const std::size_t index = item.CtlID - kFirstControlId;
+  if (index >= v.form->controls.size()) return;
+  const about::Control& c = v.form->controls[index];
+  RECT r = item.rcItem;
+  const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+  HBRUSH brush =
+      CreateSolidBrush(c.graphicalStyle ? Resolve(c.backColor) : GetSysColor(COLOR_BTNFACE));
+  FillRect(item.hDC, &r, brush);
+  DeleteObject(brush);
+  DrawEdge(item.hDC, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, Resolve(c.foreColor));
+  HGDIOBJ old = v.fonts[index] ? SelectObject(item.hDC, v.fonts[index]) : nullptr;
+  RECT text = r;
+  if (pushed) OffsetRect(&text, 1, 1);
+  DrawTextW(item.hDC, c.caption.c_str(), int(c.caption.size()), &text,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  if (old) SelectObject(item.hDC, old);
+  if (item.itemState & ODS_FOCUS) {
+    RECT focus = r;
+    InflateRect(&focus, -4, -4);
+    DrawFocusRect(item.hDC, &focus);
+  }
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* v = reinterpret_cast<View*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  if (v == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      Paint(*v, dc);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP: {
+      const int x = int(short(LOWORD(lParam)) * v->twipsPerPixelX + 0.5);
+      const int y = int(short(HIWORD(lParam)) * v->twipsPerPixelY + 0.5);
+      const bool down = message == WM_LBUTTONDOWN;
+      Run(*v, [=](about::Form& f) {
+        return down ? about::MouseDown(f, x, y) : about::MouseUp(f, x, y);
+      });
+      return 0;
+    }
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        const int index = int(LOWORD(wParam)) - kFirstControlId;
+        Run(*v, [=](about::Form& f) { return about::ControlClicked(f, index); });
+      }
+      return 0;
+    case WM_DRAWITEM:
+      DrawButton(*v, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_CLOSE:
+      v->done = true;  // closing the window unloads the form
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+void ShowFormModal(about::Form& form) {
+  View v;
+  v.form = &form;
+  v.instance = GetModuleHandleW(nullptr);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = FormProc;
+  wc.hInstance = v.instance;
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  if (!form.icon.empty()) {
+    wc.hIcon = static_cast<HICON>(
+        LoadImageW(v.instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
+    wc.hIconSm = static_cast<HICON>(
+        LoadImageW(v.instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
+  }
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    throw Failure("cannot register the window class");
+  }
+
+  HDC screen = GetDC(nullptr);
+  const int dpiX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  v.dpiY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  v.twipsPerPixelX = 1440.0 / (dpiX > 0 ? dpiX : 96);
+  v.twipsPerPixelY = 1440.0 / (v.dpiY > 0 ? v.dpiY : 96);
+
+  v.back = CreateSolidBrush(Resolve(form.backColor));
+  for (const about::Control& c : form.controls) {
+    const bool texty =
+        c.kind == about::ControlKind::Label || c.kind == about::ControlKind::CommandButton;
+    v.fonts.push_back(texty ? MakeFont(FontOf(form, c), v.dpiY) : nullptr);
+    v.pictures.push_back(c.kind == about::ControlKind::Picture ? LoadPicture(v.instance, c.picture)
+                                                               : nullptr);
+  }
+
+  // Border style 3 without a caption: a fixed dialog frame and no title bar;
+  // a tool window stays out of the taskbar.
+  DWORD style = WS_POPUP | WS_CLIPCHILDREN | (form.borderStyle == 3 ? WS_DLGFRAME : WS_BORDER);
+  DWORD exStyle = WS_EX_DLGMODALFRAME | (form.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
+  RECT outer{0, 0, PixelsX(v, form.clientWidth), PixelsY(v, form.clientHeight)};
+  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (form.startUpPosition == 2) {
+    x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+  v.window = CreateWindowExW(exStyle, kClassName, form.caption.c_str(), style, x, y, width, height,
+                             nullptr, nullptr, v.instance, &v);
+  if (v.window == nullptr) {
+    for (HFONT f : v.fonts)
+      if (f) DeleteObject(f);
+    DeleteObject(v.back);
+    throw Failure("cannot create the window");
+  }
+
+  HWND focus = nullptr;
+  for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    const about::Control& c = form.controls[i];
+    if (c.kind != about::ControlKind::CommandButton) continue;
+    const RECT r = ControlRect(v, c);
+    HWND button = CreateWindowExW(
+        0, L"BUTTON", c.caption.c_str(),
+        WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | (c.tabStop ? WS_TABSTOP : 0), r.left, r.top,
+        r.right - r.left, r.bottom - r.top, v.window,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), v.instance, nullptr);
+    if (button && v.fonts[i]) SendMessageW(button, WM_SETFONT, WPARAM(v.fonts[i]), FALSE);
+    if (button && c.tabStop && focus == nullptr) focus = button;
+  }
+
+  ShowWindow(v.window, SW_SHOW);
+  UpdateWindow(v.window);
+  SetForegroundWindow(v.window);
+  SetFocus(focus ? focus : v.window);
+
+  // Modal: this loop runs until the form is unloaded. With key preview the
+  // form sees every typed character before the control that has the focus.
+  MSG msg;
+  while (!v.done) {
+    const int got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(int(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_CHAR && (msg.hwnd == v.window || IsChild(v.window, msg.hwnd))) {
+      const int key = int(msg.wParam);
+      Run(v, [=](about::Form& f) { return about::KeyPressed(f, key); });
+      if (v.done) break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+
+  DestroyWindow(v.window);
+  for (HFONT f : v.fonts)
+    if (f) DeleteObject(f);
+  for (HBITMAP b : v.pictures)
+    if (b) DeleteObject(b);
+  DeleteObject(v.back);
+  if (v.failed) throw Failure("a form event failed");
+}
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+# The 32-bit Windows GUI program.
+enable_language(RC)
+set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
+
+add_executable(corvane WIN32 platform/win32/main.cpp platform/win32/win32_platform.cpp
+                       platform/win32/form_window.cpp platform/win32/corvane.rc)
+target_include_directories(corvane PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(corvane PRIVATE corvane_logic advapi32 msimg32 gdi32 user32 kernel32)
+set_target_properties(corvane PROPERTIES OUTPUT_NAME corvane SUFFIX .exe)
+set_source_files_properties(platform/win32/corvane.rc PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/assets/corvane.ico;${PROJECT_SOURCE_DIR}/assets/logo.bmp")

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real corvane.exe under Wine, against the real free share of Wine's drive C:.
+source "$(dirname "$0")/lib.sh"
+exe=$(realpath "$1") wine_run=$(realpath "$2")
+need python3 timeout
+scratch
+prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+[ -n "$prefix" ] || fail "no prefix in $wine_run"
+"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
+drive_c="$prefix/drive_c"
+share=$(stable_share "$drive_c")
+echo "free share of Wine's C: ($drive_c): $share %"
+[ "$share" -lt 99 ] || fail "drive C: is too free to test a shortage"
+
+win() { env -u DISPLAY timeout 60 "$wine_run" "$exe" "$@" </dev/null; }
+dir=$(basename "$SCRATCH")
+mkdir -p "$drive_c/$dir"
+trap 'rm -rf "$SCRATCH" "$drive_c/$dir"' EXIT
+
+user=$(echo "${USER:-$(id -un)}" | tr '[:lower:]' '[:upper:]')
+host=$(hostname | cut -d. -f1 | cut -c1-15 | tr '[:lower:]' '[:upper:]')
+threshold=$((share + 1))
+record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},${user},${host},The Windows drive free space is below ${threshold} % !"$'\r$'
+
+# Above the share: one well-formed record in the file named by a Windows path.
+out=$(win 3 "$threshold" "C:\\$dir\\corvane.log" 2>&1) || fail "exit status $?"
+[ -z "$out" ] || fail "printed: $out"
+log="$drive_c/$dir/corvane.log"
+[ "$(wc -l <"$log")" = 1 ] || fail "want one record: $(cat -A "$log" 2>/dev/null)"
+grep -Eq "$record_re" "$log" || fail "malformed record: $(cat -A "$log")"
+
+# Again: an existing file keeps its bytes and gains one line.
+cp "$log" "$SCRATCH/before"
+win 3 "$threshold" "C:\\$dir\\corvane.log" >/dev/null 2>&1
+cmp -n "$(stat -c %s "$SCRATCH/before")" "$SCRATCH/before" "$log" || fail "earlier bytes changed"
+[ "$(wc -l <"$log")" = 2 ] || fail "want two records"
+
+# Equal to the share: nothing written.
+win 3 "$share" "C:\\$dir\\equal.log" >/dev/null 2>&1
+[ ! -e "$drive_c/$dir/equal.log" ] || fail "a share equal to the threshold wrote a record"
+
+# The default path names drive X:, which the prefix lacks: nothing anywhere.
+(cd "$SCRATCH" && win 3 99 >/dev/null 2>&1)
+[ -z "$(find "$SCRATCH" "$drive_c" -maxdepth 3 -iname 'corvane.log' -newer "$SCRATCH/before" -not -path "$log")" ] ||
+  fail "the default path wrote a file"
+
+# Unusable arguments: nothing.
+for args in "0 99" "x 99" "-? 99" "/h" "1"; do
+  # shellcheck disable=SC2086
+  win $args "C:\\$dir\\bad.log" >/dev/null 2>&1
+done
+[ ! -e "$drive_c/$dir/bad.log" ] || fail "unusable arguments wrote a record"
+
+# A NETLOGON-style batch file run by Wine's cmd, as a login script would.
+cp "$exe" "$drive_c/$dir/corvane.exe"
+printf '@echo off\r\nrem Corvane low-disk-space check\r\n"C:\\%s\\corvane.exe" 3 99 C:\\%s\\batch.log\r\n' "$dir" "$dir" \
+  >"$drive_c/$dir/login.bat"
+env -u DISPLAY timeout 60 "$wine_run" cmd /c "C:\\$dir\\login.bat" </dev/null >/dev/null 2>&1 ||
+  fail "the batch file failed"
+grep -Eq "below 99 % !"$'\r$' "$drive_c/$dir/batch.log" || fail "the batch file left no record"
+echo ok
