@@ -27,3 +27,10 @@ corvane_e2e(check_run)
 corvane_e2e(notice_box DISPLAY)
 corvane_e2e(log_record)
 corvane_e2e(about_screen DISPLAY)
+
+add_library(statvfs_fails MODULE e2e/shim/statvfs_fails.c)
+set_target_properties(statvfs_fails PROPERTIES PREFIX "")
+add_test(NAME e2e.fault_drills
+         COMMAND bash ${e2e}/fault_drills.sh $<TARGET_FILE:corvane> $<TARGET_FILE:statvfs_fails>)
+set_tests_properties(e2e.fault_drills PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")

@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
@@ -111,13 +112,31 @@ bool DisplayNamed() {
 
 // ---- the notice on a terminal --------------------------------------------
 
-void WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
+// Writes all the bytes, resuming after a short write or a signal; done
+// counts what was written when it fails.
+bool WriteAll(int fd, const std::string& bytes, std::size_t& done) {
+  done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw Failure("write failed");
+    if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  if (!WriteAll(fd, bytes, done)) throw Failure("write failed");
+}
+
+// A record cut short (the disk filled up under it) would leave a torn line in
+// a log that others append to. While nothing stands after it, take it back.
+void TakeBack(int fd, std::size_t written) {
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  struct stat st {};
+  if (end >= off_t(written) && fstat(fd, &st) == 0 && st.st_size == end) {
+    if (ftruncate(fd, end - off_t(written)) != 0) return;
   }
 }
 
@@ -485,11 +504,11 @@ void AppendRecord(const std::wstring& path, const std::wstring& record) {
   const std::string line = ToAnsi(record) + "\r\n";
   const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) throw Failure("cannot open the log file");
-  try {
-    WriteAll(fd, line);
-  } catch (...) {
+  std::size_t written = 0;
+  if (!WriteAll(fd, line, written)) {
+    if (written > 0) TakeBack(fd, written);
     close(fd);
-    throw;
+    throw Failure("cannot write the log file");
   }
   if (close(fd) != 0) throw Failure("cannot close the log file");
 }
