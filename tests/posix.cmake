@@ -34,3 +34,10 @@ add_test(NAME e2e.fault_drills
          COMMAND bash ${e2e}/fault_drills.sh $<TARGET_FILE:corvane> $<TARGET_FILE:statvfs_fails>)
 set_tests_properties(e2e.fault_drills PROPERTIES TIMEOUT 300 ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")
+
+add_test(NAME e2e.package COMMAND bash ${e2e}/package.sh ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
+add_test(NAME e2e.login_scripts
+         COMMAND bash ${e2e}/login_scripts.sh $<TARGET_FILE:corvane> ${PROJECT_SOURCE_DIR}/docs/examples)
+set_tests_properties(e2e.package e2e.login_scripts PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED xvfb
+  RESOURCE_LOCK xvfb ENVIRONMENT
+  "CORVANE_XVFB_FILE=${xvfb_file};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")

@@ -51,11 +51,16 @@ for args in "0 99" "x 99" "-? 99" "/h" "1"; do
 done
 [ ! -e "$drive_c/$dir/bad.log" ] || fail "unusable arguments wrote a record"
 
-# A NETLOGON-style batch file run by Wine's cmd, as a login script would.
+# The NETLOGON example, as an administrator fills it in, run by Wine's cmd
+# the way a logon script runs it.
+example=$(dirname "$0")/../../docs/examples/netlogon/corvane.bat
 cp "$exe" "$drive_c/$dir/corvane.exe"
-printf '@echo off\r\nrem Corvane low-disk-space check\r\n"C:\\%s\\corvane.exe" 3 99 C:\\%s\\batch.log\r\n' "$dir" "$dir" \
-  >"$drive_c/$dir/login.bat"
+sed -e "s/\\\\\\\\SERVER\\\\NETLOGON/C:\\\\$dir/g" -e "s/\\\\\\\\SERVER\\\\usrlogs/C:\\\\$dir/g" \
+  -e 's/ 2 10 / 3 99 /' "$example" >"$drive_c/$dir/login.bat"
+grep -qiF "C:\\$dir\\corvane.exe 3 99 C:\\$dir\\corvane.log" "$drive_c/$dir/login.bat" ||
+  fail "the example did not take the site's values: $(cat "$drive_c/$dir/login.bat")"
+rm -f "$log"
 env -u DISPLAY timeout 60 "$wine_run" cmd /c "C:\\$dir\\login.bat" </dev/null >/dev/null 2>&1 ||
   fail "the batch file failed"
-grep -Eq "below 99 % !"$'\r$' "$drive_c/$dir/batch.log" || fail "the batch file left no record"
+grep -Eq "below 99 % !"$'\r$' "$log" || fail "the batch file left no record"
 echo ok
