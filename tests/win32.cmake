@@ -17,3 +17,7 @@ add_test(NAME e2e.wine_windows
 set_tests_properties(e2e.wine_check e2e.wine_windows PROPERTIES TIMEOUT 600)
 set_tests_properties(e2e.wine_windows PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb
                      ENVIRONMENT "CORVANE_XVFB_FILE=${xvfb_file}")
+
+# The ZIP for Windows administrators: the program, its readme, the logon script.
+add_test(NAME e2e.zip COMMAND bash -c
+  "set -e; d=$(mktemp -d); trap 'rm -rf $d' EXIT; cpack --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -G ZIP -B $d >/dev/null; unzip -Z1 $d/corvane-${PROJECT_VERSION}-win32.zip | sort | tr '\\n' ' ' | grep -qx 'corvane.exe examples/ examples/corvane.bat readme.txt ' || { echo 'FAIL: ZIP contents'; unzip -l $d/*.zip; exit 1; }")

@@ -216,8 +216,8 @@ std::string LogFilePath(const std::wstring& path) {
   return ToAnsi(rest);
 }
 
-// The first character of a date or time format that is not part of a
-// conversion, with the composite conversions read as what they stand for.
+}  // namespace
+
 std::wstring FirstSeparator(const char* format, const wchar_t* fallback) {
   const std::wstring f = FromAnsi(format != nullptr ? format : "");
   for (std::size_t i = 0; i < f.size(); ++i) {
@@ -243,8 +243,6 @@ std::wstring FirstSeparator(const char* format, const wchar_t* fallback) {
   }
   return fallback;
 }
-
-}  // namespace
 
 void SetArguments(int argc, char** argv) {
   g_argumentBytes.clear();

@@ -15,4 +15,9 @@ BOOL DriveGeometry(unsigned long long blockSize, unsigned long long blocks,
                    unsigned long long available, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                    DWORD* freeClusters, DWORD* totalClusters);
 
+// The first character of a date or time format (D_FMT, T_FMT) that is not
+// part of a conversion, the composite conversions read as what they stand for
+// (%D, %F, %T, %R, %r); the fallback where there is none.
+std::wstring FirstSeparator(const char* format, const wchar_t* fallback);
+
 }  // namespace platform

@@ -76,10 +76,11 @@ run_quiet "$corvane" 3 99 "$SCRATCH/missing/kept.log"
 unchanged "$SCRATCH/kept.log" "a neighbour"
 
 # A root file system the program cannot query: the figures are 0 and the run
-# ends at its division, whatever the mode.
+# ends at its division, whatever the mode. (A sanitized build lets the shim
+# come before its runtime.)
 seed "$SCRATCH/noquery.log"
-LD_PRELOAD=$shim run_quiet "$corvane" 3 99 "$SCRATCH/noquery.log"
-LD_PRELOAD=$shim run_quiet "$corvane" 1 99
+ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 3 99 "$SCRATCH/noquery.log"
+ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 1 99
 unchanged "$SCRATCH/noquery.log" "an unqueryable drive"
 run_quiet "$corvane" 3 99 "$SCRATCH/noquery.log"  # without the shim, the shortage is logged
 [ "$(wc -l <"$SCRATCH/noquery.log")" = 2 ] || fail "without the shim no record was written"

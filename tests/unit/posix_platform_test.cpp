@@ -125,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(Locales, SeparatorTest,
                                            SeparatorCase{"en_US.UTF-8", L"/", L":", L".", L","},
                                            SeparatorCase{"de_DE.UTF-8", L".", L":", L",", L"."}));
 
+TEST(FirstSeparator, IsTheFirstCharacterOutsideTheConversions) {
+  const struct {
+    const char* format;
+    const wchar_t* expected;
+  } cases[] = {{"%m/%d/%y", L"/"}, {"%d.%m.%Y", L"."}, {"%Y-%m-%d", L"-"}, {"%F", L"-"},
+               {"%D", L"/"},       {"%H:%M:%S", L":"}, {"%T", L":"},       {"%r", L":"},
+               {"%d %B %Y", L"?"}, {"", L"?"},         {"%", L"?"},        {"%-d/%-m/%Y", L"/"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::FirstSeparator(c.format, L"?"), c.expected) << c.format;
+  }
+}
+
 TEST(Text, ConvertsThroughTheLocaleCharacterSet) {
   {
     LocaleScope scope("de_DE.UTF-8");
