@@ -234,23 +234,18 @@ double RoundHalfEven(double value) {
   return r == 0 ? std::copysign(0.0, value) : r;
 }
 
-std::int16_t RoundToInt16(double value) {
+template <typename Integer>
+Integer RoundTo(double value) {
   const double r = RoundHalfEven(value);
-  if (!(r >= std::numeric_limits<std::int16_t>::min() &&
-        r <= std::numeric_limits<std::int16_t>::max())) {
+  if (!(r >= std::numeric_limits<Integer>::min() && r <= std::numeric_limits<Integer>::max())) {
     throw platform::Failure("overflow");
   }
-  return static_cast<std::int16_t>(r);
+  return static_cast<Integer>(r);
 }
 
-std::int32_t RoundToInt32(double value) {
-  const double r = RoundHalfEven(value);
-  if (!(r >= std::numeric_limits<std::int32_t>::min() &&
-        r <= std::numeric_limits<std::int32_t>::max())) {
-    throw platform::Failure("overflow");
-  }
-  return static_cast<std::int32_t>(r);
-}
+std::int16_t RoundToInt16(double value) { return RoundTo<std::int16_t>(value); }
+
+std::int32_t RoundToInt32(double value) { return RoundTo<std::int32_t>(value); }
 
 std::wstring CurrentUserName() {
   std::string buffer(kBufferSize, ' ');

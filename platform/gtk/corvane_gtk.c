@@ -383,12 +383,16 @@ static gboolean on_delete(GtkWidget* w, GdkEvent* e, gpointer data) {
   return TRUE;
 }
 
+static GdkMonitor* primary_monitor(GdkScreen* screen) {
+  GdkDisplay* display = gdk_screen_get_display(screen);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor != NULL ? monitor : gdk_display_get_monitor(display, 0);
+}
+
 static double screen_dpi(GdkScreen* screen) {
   double dpi = gdk_screen_get_resolution(screen);
   if (dpi > 0) return dpi;
-  GdkDisplay* display = gdk_screen_get_display(screen);
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == NULL) monitor = gdk_display_get_monitor(display, 0);
+  GdkMonitor* monitor = primary_monitor(screen);
   if (monitor != NULL) {
     GdkRectangle g;
     gdk_monitor_get_geometry(monitor, &g);
@@ -500,9 +504,7 @@ EXPORT int corvane_gtk_show_form(const corvane_form* form) {
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &v);
 
   if (form->centred) {
-    GdkDisplay* display = gdk_screen_get_display(screen);
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-    if (monitor == NULL) monitor = gdk_display_get_monitor(display, 0);
+    GdkMonitor* monitor = primary_monitor(screen);
     if (monitor != NULL) {
       GdkRectangle g;
       gdk_monitor_get_geometry(monitor, &g);

@@ -11,11 +11,11 @@ mkdir -p "$shots"
 # display would keep its desktop without one, and no window could open.
 prefix="$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")-windows"
 export CORVANE_WINEPREFIX=$prefix
+"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"  # makes the prefix first
 drive_c="$prefix/drive_c"
 dir=$(basename "$SCRATCH")
 mkdir -p "$drive_c/$dir"
 trap 'rm -rf "$SCRATCH" "$drive_c/$dir"' EXIT
-"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"  # makes the prefix
 share=$(stable_share "$drive_c")
 [ "$share" -lt 99 ] || fail "drive C: is too free to test a shortage"
 
