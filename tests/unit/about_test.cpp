@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/unit/test_names.h"
+
 #include "about/frmSplash.h"
 #include "tests/fake/fake_platform.h"
 
@@ -144,12 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Label4", false},
                       ClickCase{"pressed on a label, let go on the frame", 1500, 1900, 5120, 1020,
                                 "Frame1", false}),
-    [](const testing::TestParamInfo<ClickCase>& info) {
-      std::string name;
-      for (const char* p = info.param.where; *p; ++p)
-        name += std::isalnum((unsigned char)*p) ? *p : '_';
-      return name;
-    });
+    [](const auto& info) { return testnames::Identifier(info.param.where); });
 
 TEST(SplashKeys, KeyPreviewSendsEveryCharacterToTheForm) {
   about::Form form = about::LoadSplash();

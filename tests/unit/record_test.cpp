@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/unit/test_names.h"
+
 #include "run/Module1.h"
 #include "tests/fake/fake_platform.h"
 
@@ -57,12 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"Latin-1 letters upper-cased, warning keeps its case", "j\xe9r\xf4me", L"", L"",
                    "b\xfcro", L"12/18/2026", L"Below 10 % !",
                    L"12/18/2026,07:08:09,J\u00c9R\u00d4ME,B\u00dcRO,Below 10 % !"}),
-    [](const testing::TestParamInfo<RecordCase>& info) {
-      std::string name;
-      for (const char* p = info.param.what; *p; ++p)
-        name += std::isalnum((unsigned char)*p) ? *p : '_';
-      return name;
-    });
+    [](const auto& info) { return testnames::Identifier(info.param.what); });
 
 TEST(CurrentUserName, EmptyWhenTheSystemHasNone) {
   fake::Reset();
