@@ -331,8 +331,7 @@ void Main() {
     const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
     const std::wstring record = BuildLogRecord(RunDateText, WarningLine);
 
-    // Policy B: opening, writing, closing. A failure ends the run; what was
-    // written stays.
+    // Policy B: opening, writing, closing. A failure ends the run quietly.
     try {
       platform::AppendRecord(LogPath, record);
     } catch (...) {
