@@ -23,11 +23,11 @@ void AbsolutePosition(const Form& form, const Control& control, int& left, int& 
   }
 }
 
-int Form::IndexOf(const std::string& controlName) const {
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i].name == controlName) return static_cast<int>(i);
+const Font* FontOf(const Form& form, const Control& control) {
+  for (const Control* c = &control; c != nullptr; c = form.Find(c->container)) {
+    if (!c->font.name.empty()) return &c->font;
   }
-  return -1;
+  return nullptr;
 }
 
 int HitTest(const Form& form, int x, int y) {

@@ -65,11 +65,14 @@ struct Form {
   int pressed = -1;    // the control under the last mouse press
 
   const Control* Find(const std::string& controlName) const;
-  int IndexOf(const std::string& controlName) const;  // -1 when absent
 };
 
 // Twips to pixels for a screen of the given resolution (dots per inch).
 int TwipsToPixels(int twips, double dpi);
+
+// The font a control draws with: its own, else its nearest container's;
+// null when none has one.
+const Font* FontOf(const Form& form, const Control& control);
 
 // Position of a control in twips relative to the form's client area.
 void AbsolutePosition(const Form& form, const Control& control, int& left, int& top);

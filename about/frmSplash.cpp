@@ -88,7 +88,6 @@ Form LoadSplash() {
   form.controls.push_back(label1);
 
   form.controls.push_back(Make("Frame2", ControlKind::Frame, "Frame1", 120, 1200, 7095, 1815));
-  form.controls.back().font = frame1.font;
 
   form.controls.push_back(
       MakeLabel("Label4", 240, 240, 6735, 1095, kDescription, {L"Arial", 9.75, false}, "Frame2"));

@@ -56,8 +56,6 @@ static GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size) {
 static GdkPixbuf* picture(const char* name) {
   if (name == NULL) return NULL;
   if (strcmp(name, "logo") == 0) return pixbuf_from_png(corvane_logo_png, corvane_logo_png_size);
-  if (strcmp(name, "icon") == 0)
-    return pixbuf_from_png(corvane_icon32_png, corvane_icon32_png_size);
   return NULL;
 }
 
@@ -145,22 +143,6 @@ static GdkPixbuf* stop_icon(int size) {
   return p;
 }
 
-static char* crs_to_newlines(const char* text) {
-  size_t n = strlen(text);
-  char* out = g_malloc(n + 1);
-  size_t j = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (text[i] == '\r') {
-      out[j++] = '\n';
-      if (text[i + 1] == '\n') ++i;
-    } else {
-      out[j++] = text[i];
-    }
-  }
-  out[j] = '\0';
-  return out;
-}
-
 EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsigned style) {
   if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
   if ((style & 0x0Fu) != 0) return CORVANE_GTK_ERROR; /* only the OK button is offered */
@@ -182,10 +164,8 @@ EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsign
     default:
       break;
   }
-  char* shown = crs_to_newlines(text);
   GtkWidget* dialog =
-      gtk_message_dialog_new(NULL, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", shown);
-  g_free(shown);
+      gtk_message_dialog_new(NULL, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
   gtk_window_set_title(GTK_WINDOW(dialog), caption);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
@@ -232,12 +212,9 @@ static int px(const form_view* v, int twips) {
 
 static const char* font_of(const form_view* v, int index, double* size, int* bold) {
   const corvane_control* c = &v->form->controls[index];
-  while (c->font_name == NULL || c->font_name[0] == '\0') {
-    if (c->container < 0) {
-      *size = 8.25, *bold = 0;
-      return "Sans";
-    }
-    c = &v->form->controls[c->container];
+  if (c->font_name == NULL || c->font_name[0] == '\0') {
+    *size = 8.25, *bold = 0;
+    return "Sans";
   }
   *size = c->font_size;
   *bold = c->bold;
@@ -453,14 +430,8 @@ EXPORT int corvane_gtk_show_form(const corvane_form* form) {
   v.pictures = g_new0(GdkPixbuf*, form->control_count > 0 ? form->control_count : 1);
   for (int i = 0; i < form->control_count; ++i) {
     const corvane_control* c = &form->controls[i];
-    int x = c->left, y = c->top, depth = 0;
-    for (int k = c->container; k >= 0 && depth < form->control_count;
-         k = form->controls[k].container, ++depth) {
-      x += form->controls[k].left;
-      y += form->controls[k].top;
-    }
-    v.at[i].x = px(&v, x);
-    v.at[i].y = px(&v, y);
+    v.at[i].x = px(&v, c->left);
+    v.at[i].y = px(&v, c->top);
     v.at[i].w = px(&v, c->width);
     v.at[i].h = px(&v, c->height);
     if (c->kind == CORVANE_PICTURE) v.pictures[i] = picture(c->picture);

@@ -23,11 +23,10 @@ enum { CORVANE_FRAME = 0, CORVANE_PICTURE = 1, CORVANE_LABEL = 2, CORVANE_BUTTON
 typedef struct corvane_control {
   const char* name;
   int kind;
-  int container;                /* index of the containing control, -1 for the form */
-  int left, top, width, height; /* twips relative to the container */
+  int left, top, width, height; /* twips from the client area's corner */
   const char* caption;
   const char* picture;   /* resource name, or NULL */
-  const char* font_name; /* NULL or "": the container's font */
+  const char* font_name; /* the font it draws with; "" for the default */
   double font_size;      /* points */
   int bold;
   int centred;
@@ -60,7 +59,7 @@ typedef struct corvane_form {
 typedef int (*corvane_gtk_message_box_fn)(const char* text, const char* caption, unsigned style);
 typedef int (*corvane_gtk_show_form_fn)(const corvane_form* form);
 
-/* A modal message box. CR (with or without LF) breaks a line. */
+/* A modal message box. LF breaks a line. */
 int corvane_gtk_message_box(const char* text, const char* caption, unsigned style);
 
 /* Shows the form modally until an event handler reports it unloaded. */

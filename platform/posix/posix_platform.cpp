@@ -17,11 +17,12 @@
 
 #include <climits>
 #include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 
-#include "about/frmSplash.h"
+#include "about/Form.h"
 #include "platform/gtk/corvane_gtk.h"
 #include "platform/platform.h"
 
@@ -136,21 +137,26 @@ void TakeBack(int fd, std::size_t written) {
   const off_t end = lseek(fd, 0, SEEK_CUR);
   struct stat st {};
   if (end >= off_t(written) && fstat(fd, &st) == 0 && st.st_size == end) {
-    if (ftruncate(fd, end - off_t(written)) != 0) return;
+    [[maybe_unused]] const int rc = ftruncate(fd, end - off_t(written));
   }
 }
 
-void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
-  std::wstring shown = caption + L"\n\n";
+// The notice's line breaks are CRs (or CR LFs); a terminal and GTK break at LF.
+std::wstring LineFeeds(const std::wstring& text) {
+  std::wstring out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == L'\r') {
-      shown += L'\n';
+      out += L'\n';
       if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
     } else {
-      shown += text[i];
+      out += text[i];
     }
   }
-  shown += L"\n\n[ OK ] (press Enter) ";
+  return out;
+}
+
+void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
+  const std::wstring shown = caption + L"\n\n" + LineFeeds(text) + L"\n\n[ OK ] (press Enter) ";
   WriteAll(STDERR_FILENO, ToAnsi(shown));
   char c = 0;
   for (;;) {
@@ -428,7 +434,8 @@ std::wstring UpperCase(const std::wstring& text) {
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
   if (DisplayNamed()) {
     if (const GtkModule* gtk = LoadGtkModule()) {
-      const int rc = gtk->messageBox(ToUtf8(text).c_str(), ToUtf8(caption).c_str(), style);
+      const int rc =
+          gtk->messageBox(ToUtf8(LineFeeds(text)).c_str(), ToUtf8(caption).c_str(), style);
       if (rc == CORVANE_GTK_SHOWN) return;
       if (rc != CORVANE_GTK_NO_DISPLAY) throw Failure("message box failed");
     }
@@ -445,9 +452,9 @@ void ShowFormModal(about::Form& form) {
   const GtkModule* gtk = LoadGtkModule();
   if (gtk == nullptr) throw Failure("no window module");
 
-  // The form as plain C data; the strings live in these vectors meanwhile.
-  std::vector<std::string> texts;
-  texts.reserve(form.controls.size() * 3 + 2);
+  // The form as plain C data; its texts live in this deque (which never moves
+  // what it holds) while the form is shown.
+  std::deque<std::string> texts;
   auto keep = [&texts](std::string s) { return texts.emplace_back(std::move(s)).c_str(); };
   std::vector<corvane_control> controls;
   for (const about::Control& c : form.controls) {
@@ -457,16 +464,15 @@ void ShowFormModal(about::Form& form) {
               : c.kind == about::ControlKind::Picture ? CORVANE_PICTURE
               : c.kind == about::ControlKind::Label   ? CORVANE_LABEL
                                                       : CORVANE_BUTTON;
-    cc.container = form.IndexOf(c.container);
-    cc.left = c.left;
-    cc.top = c.top;
+    about::AbsolutePosition(form, c, cc.left, cc.top);
     cc.width = c.width;
     cc.height = c.height;
     cc.caption = keep(ToUtf8(c.caption));
     cc.picture = c.picture.empty() ? nullptr : c.picture.c_str();
-    cc.font_name = keep(ToUtf8(c.font.name));
-    cc.font_size = c.font.size;
-    cc.bold = c.font.bold;
+    const about::Font* font = about::FontOf(form, c);
+    cc.font_name = keep(font != nullptr ? ToUtf8(font->name) : std::string());
+    cc.font_size = font != nullptr ? font->size : 0;
+    cc.bold = font != nullptr && font->bold;
     cc.centred = c.alignment == about::Alignment::Center;
     cc.back_color = c.backColor;
     cc.fore_color = c.foreColor;

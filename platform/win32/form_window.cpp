@@ -51,14 +51,6 @@ RECT ControlRect(const View& v, const about::Control& c) {
               PixelsY(v, top + c.height)};
 }
 
-// A control without a font of its own uses its container's.
-const about::Font* FontOf(const about::Form& form, const about::Control& control) {
-  for (const about::Control* c = &control; c != nullptr; c = form.Find(c->container)) {
-    if (!c->font.name.empty()) return &c->font;
-  }
-  return nullptr;
-}
-
 HFONT MakeFont(const about::Font* font, int dpiY) {
   if (font == nullptr) return nullptr;
   return CreateFontW(-int(font->size * dpiY / 72.0 + 0.5), 0, 0, 0,
@@ -240,7 +232,7 @@ void ShowFormModal(about::Form& form) {
   for (const about::Control& c : form.controls) {
     const bool texty =
         c.kind == about::ControlKind::Label || c.kind == about::ControlKind::CommandButton;
-    v.fonts.push_back(texty ? MakeFont(FontOf(form, c), v.dpiY) : nullptr);
+    v.fonts.push_back(texty ? MakeFont(about::FontOf(form, c), v.dpiY) : nullptr);
     v.pictures.push_back(c.kind == about::ControlKind::Picture ? LoadPicture(v.instance, c.picture)
                                                                : nullptr);
   }

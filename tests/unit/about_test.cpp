@@ -63,6 +63,18 @@ TEST(SplashLayout, ColoursFollowTheForm) {
   EXPECT_EQ(form.Find("Label1")->caption, L"Corvane  1.1");
 }
 
+TEST(SplashLayout, ControlsWithoutAFontDrawWithTheirContainers) {
+  const about::Form form = about::LoadSplash();
+  const about::Font* frame1 = about::FontOf(form, *form.Find("Frame1"));
+  ASSERT_NE(frame1, nullptr);
+  EXPECT_EQ(frame1->name, L"MS Sans Serif");
+  EXPECT_EQ(about::FontOf(form, *form.Find("Frame2")), frame1);
+  EXPECT_EQ(about::FontOf(form, *form.Find("Label4"))->name, L"Arial");
+  about::Form bare = form;
+  bare.controls[0].font = {};  // Frame1 without a font: nothing above it has one
+  EXPECT_EQ(about::FontOf(bare, *bare.Find("Frame2")), nullptr);
+}
+
 TEST(SplashLayout, OnlyTheCloseButtonTakesTheFocus) {
   const about::Form form = about::LoadSplash();
   for (const Control& c : form.controls) {
