@@ -9,6 +9,7 @@
 // platform::Failure; the caller's failure policy decides what follows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -27,9 +28,25 @@ struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The argument text of the process: the command line less the program's own
-// name. Throws when it is not valid text in the system's code page.
-std::wstring ArgumentText();
+// Bytes that the code page cannot decode are kept as the characters
+// kEscapedByte + byte (U+DC80 to U+DCFF, lone surrogates that no decoding
+// yields otherwise), and ToAnsi turns them back into the same bytes: a path
+// reaches the file system as it was given.
+constexpr wchar_t kEscapedByte = 0xDC00;
+constexpr bool IsEscapedByte(wchar_t c) {
+  return c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF;
+}
+
+// A place in the argument text; what the two numbers mean is the platform's.
+struct ArgumentCursor {
+  std::size_t item = 0;
+  std::size_t offset = 0;
+};
+
+// The argument text of the process (the command line less the program's own
+// name), decoded as far as it is read: sets c to the character at the cursor,
+// moves the cursor past it and returns true; false at the end of the text.
+bool NextArgumentChar(ArgumentCursor& cursor, wchar_t& c);
 
 // "kernel32": writes the Windows directory and a NUL into the buffer.
 UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize);
@@ -51,7 +68,8 @@ BOOL GetComputerNameA(char* lpBuffer, DWORD* nSize);
 std::wstring EnvironmentVariable(const std::wstring& name);
 
 // Conversions between the program's text and the system's ANSI code page.
-// Both throw on text the other side cannot represent.
+// FromAnsi never fails (see kEscapedByte); ToAnsi throws on a character the
+// code page cannot represent.
 std::wstring FromAnsi(const std::string& bytes);
 std::string ToAnsi(const std::wstring& text);
 
@@ -71,14 +89,26 @@ struct LocalTime {
 };
 LocalTime ToLocalTime(Instant moment);
 
-// The user's regional separators. Grouping may be empty (no grouping).
-struct Separators {
-  std::wstring date;
-  std::wstring time;
+// The user's regional separators for numbers. Grouping may be empty (no
+// grouping).
+struct NumberSeparators {
   std::wstring decimal;
   std::wstring grouping;
 };
-Separators RegionalSeparators();
+NumberSeparators UserNumberSeparators();
+
+// The user's regional separators for dates and times, as the system gives
+// them (they may be empty).
+struct DateTimeSeparators {
+  std::wstring date;
+  std::wstring time;
+};
+DateTimeSeparators UserDateTimeSeparators();
+
+// Reads text in the plain form [-]digits[.digits][e[-]digits], whatever the
+// user's locale, into the nearest double. A value too large for a double
+// gives an infinity, one too small 0. False when the text is not in that form.
+bool ParsePlainNumber(const std::string& plain, double& value);
 
 // Upper-casing by the system's rules.
 std::wstring UpperCase(const std::wstring& text);
@@ -92,7 +122,10 @@ constexpr UINT kIconStop = 0x10;    // the stop icon
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style);
 
 // Opens the file for appending (creating it when missing), writes the record
-// followed by CR LF in one piece, and closes it. Throws when any of that fails.
+// followed by CR LF in one write, and closes it. Throws when the path is not
+// a regular file (nothing is written then) or when any of that fails; a
+// write cut short is not resumed, so no part of the record can land after
+// what another process appended meanwhile.
 void AppendRecord(const std::wstring& path, const std::wstring& record);
 
 // Shows the form modally, delivering its events, and returns once the form

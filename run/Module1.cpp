@@ -1,6 +1,5 @@
 #include "run/Module1.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -39,31 +38,61 @@ std::wstring FourDigits(int value) {
   return out;
 }
 
-// mm/dd/yyyy with the system's date separator.
-std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator) {
-  return TwoDigits(t.month) + separator + TwoDigits(t.day) + separator + FourDigits(t.year);
-}
-
-// hh:mm:ss with the system's time separator.
-std::wstring TimeText(const platform::LocalTime& t, const std::wstring& separator) {
-  return TwoDigits(t.hour) + separator + TwoDigits(t.minute) + separator + TwoDigits(t.second);
+bool IsControl(wchar_t c) {
+  return static_cast<std::uint32_t>(c) < 32 || c == 127;
 }
 
 // A line break or other control character inside a field would split or
-// garble the record in a log that many machines share; the tab stays.
+// garble the record in a log that many machines share; the tab stays. A byte
+// that was not valid text is written as "?" too.
 std::wstring CleanField(const std::wstring& text) {
   std::wstring out = Trim(text);
   for (wchar_t& c : out) {
-    if ((c < 32 && c != L'\t') || c == 127) c = L'?';
+    if ((IsControl(c) && c != L'\t') || platform::IsEscapedByte(c)) c = L'?';
   }
   return out;
 }
 
-std::int16_t ReadSmallInteger(const std::wstring& text, const platform::Separators& separators,
-                              bool& numeric) {
-  double value = 0;
-  numeric = ReadNumber(text, separators, value);
-  return numeric ? RoundToInt16(value) : 0;
+bool IsPlainDigits(const std::wstring& text) {
+  if (text.empty()) return false;
+  for (wchar_t c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+bool UsableSeparator(const std::wstring& separator) {
+  if (separator.empty()) return false;
+  for (wchar_t c : separator) {
+    if (c == L',' || IsControl(c) || platform::IsEscapedByte(c)) return false;
+  }
+  return true;
+}
+
+// The walk over the argument text, from any source of characters: next(c)
+// gives the next one, false at the end. Nothing after the point where the
+// walk stops is read.
+template <typename Next>
+ArgList SplitWalk(Next next, std::int16_t maxArgs, std::int16_t& count) {
+  if (maxArgs < 0) maxArgs = 0;
+  ArgList args(static_cast<std::size_t>(maxArgs) + 1);
+  count = 0;
+  bool inside = false;
+  wchar_t c = 0;
+  while (next(c)) {
+    if (IsSeparator(c)) {
+      inside = false;
+      continue;
+    }
+    if (!inside) {
+      if (count == maxArgs) break;
+      ++count;
+      inside = true;
+    }
+    args[static_cast<std::size_t>(count)].push_back(c);
+  }
+  args.resize(static_cast<std::size_t>(count) + 1);
+  return args;
 }
 
 }  // namespace
@@ -76,29 +105,21 @@ std::wstring Trim(const std::wstring& text) {
 }
 
 ArgList SplitArgumentText(const std::wstring& text, std::int16_t maxArgs, std::int16_t& count) {
-  if (maxArgs < 0) maxArgs = 0;
-  ArgList args(static_cast<std::size_t>(maxArgs) + 1);
-  count = 0;
-  bool inside = false;
-  for (wchar_t c : text) {
-    if (IsSeparator(c)) {
-      inside = false;
-      continue;
-    }
-    if (!inside) {
-      if (count == maxArgs) break;
-      ++count;
-      inside = true;
-    }
-    args[count].push_back(c);
-  }
-  args.resize(static_cast<std::size_t>(count) + 1);
-  return args;
+  std::size_t at = 0;
+  return SplitWalk(
+      [&](wchar_t& c) {
+        if (at == text.size()) return false;
+        c = text[at++];
+        return true;
+      },
+      maxArgs, count);
 }
 
 ArgList SplitArguments(std::int16_t maxArgs) {
   std::int16_t count = 0;
-  ArgList args = SplitArgumentText(platform::ArgumentText(), maxArgs, count);
+  platform::ArgumentCursor cursor;
+  ArgList args = SplitWalk([&](wchar_t& c) { return platform::NextArgumentChar(cursor, c); },
+                           maxArgs, count);
   if (count != 0) ArgCount = count;
   return args;
 }
@@ -155,9 +176,10 @@ std::int32_t DiskFigure(std::wstring Drive, const std::int16_t& Selector) {
   }
 }
 
-bool ReadNumber(const std::wstring& text, const platform::Separators& separators, double& value) {
-  // The text is rewritten in the plain form std::from_chars reads, which
-  // depends on no locale: [-]digits[.digits][e[-]digits].
+bool ReadNumber(const std::wstring& text, const platform::NumberSeparators& separators,
+                double& value) {
+  // The text is rewritten in the plain form that reads the same in every
+  // locale: [-]digits[.digits][e[-]digits].
   std::string plain;
   std::size_t pos = 0;
   const std::size_t n = text.size();
@@ -207,20 +229,31 @@ bool ReadNumber(const std::wstring& text, const platform::Separators& separators
   }
   if (pos != n) return false;
 
-  double parsed = 0;
-  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: still a number, just not one that
-    // fits any integer (or one that is 0).
-    const bool negative = plain[0] == '-';
-    const auto e = plain.find('e');
-    const bool tiny = e != std::string::npos && plain.compare(e + 1, 1, "-") == 0;
-    parsed = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
-  } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
-    return false;
+  return platform::ParsePlainNumber(plain, value);
+}
+
+std::int16_t ReadSmallInteger(const std::wstring& text, bool& numeric) {
+  double value = 0;
+  if (IsPlainDigits(text)) {
+    std::string plain(text.begin(), text.end());
+    numeric = platform::ParsePlainNumber(plain, value);
+  } else {
+    numeric = ReadNumber(text, platform::UserNumberSeparators(), value);
   }
-  value = parsed;
-  return true;
+  return numeric ? RoundToInt16(value) : 0;
+}
+
+platform::DateTimeSeparators RecordSeparators(const platform::DateTimeSeparators& system) {
+  return {UsableSeparator(system.date) ? system.date : L"/",
+          UsableSeparator(system.time) ? system.time : L":"};
+}
+
+std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator) {
+  return TwoDigits(t.month) + separator + TwoDigits(t.day) + separator + FourDigits(t.year);
+}
+
+std::wstring TimeText(const platform::LocalTime& t, const std::wstring& separator) {
+  return TwoDigits(t.hour) + separator + TwoDigits(t.minute) + separator + TwoDigits(t.second);
 }
 
 double RoundHalfEven(double value) {
@@ -263,7 +296,8 @@ std::wstring ComputerName() {
 }
 
 std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine) {
-  const platform::Separators separators = platform::RegionalSeparators();
+  const platform::DateTimeSeparators separators =
+      RecordSeparators(platform::UserDateTimeSeparators());
   std::wstring record = CleanField(RunDateText) + L",";
   record += CleanField(TimeText(platform::ToLocalTime(platform::Clock()), separators.time)) + L",";
 
@@ -289,11 +323,10 @@ void Main() {
       return;
     }
 
-    const platform::Separators separators = platform::RegionalSeparators();
     bool numeric = false;
-    const std::int16_t Mode = ReadSmallInteger(Args.at(1), separators, numeric);
+    const std::int16_t Mode = ReadSmallInteger(Args.at(1), numeric);
     if (!numeric || Mode < 1 || Mode > 3) return;
-    const std::int16_t Threshold = ReadSmallInteger(Args.at(2), separators, numeric);
+    const std::int16_t Threshold = ReadSmallInteger(Args.at(2), numeric);
     if (!numeric || Threshold < 1 || Threshold > 99) return;
 
     std::wstring LogPath;
@@ -328,7 +361,8 @@ void Main() {
     if (Mode == 2 || Mode == 3) LogWanted = true;
     if (!LogWanted) return;
 
-    const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
+    const std::wstring RunDateText = DateText(
+        platform::ToLocalTime(RunDate), RecordSeparators(platform::UserDateTimeSeparators()).date);
     const std::wstring record = BuildLogRecord(RunDateText, WarningLine);
 
     // Policy B: opening, writing, closing. A failure ends the run quietly.

@@ -50,7 +50,19 @@ std::int32_t DiskFigure(std::wstring Drive, const std::int16_t& Selector);
 // Numeric text as the user's regional settings read it: an optional sign,
 // digits with grouping separators between them, a decimal separator with a
 // fraction, an optional exponent. Sets value and returns true when numeric.
-bool ReadNumber(const std::wstring& text, const platform::Separators& separators, double& value);
+bool ReadNumber(const std::wstring& text, const platform::NumberSeparators& separators,
+                double& value);
+
+// A mode or threshold as Main reads it: numeric text (as ReadNumber), rounded
+// half to even into 16 bits. Text of plain digits reads the same in every
+// locale, so the user's separators are asked for only when the text is not.
+// Sets numeric; throws platform::Failure when the value is out of range.
+std::int16_t ReadSmallInteger(const std::wstring& text, bool& numeric);
+
+// The date and time separators as the record uses them: one that is empty,
+// holds a comma (which ends a field) or a control character is replaced by
+// "/" for the date and ":" for the time.
+platform::DateTimeSeparators RecordSeparators(const platform::DateTimeSeparators& system);
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
@@ -71,5 +83,9 @@ std::wstring ComputerName();
 
 // The one-line low-space record, without its line end. Throws when a look-up fails.
 std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine);
+
+// mm/dd/yyyy and hh:mm:ss with the given separators.
+std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator);
+std::wstring TimeText(const platform::LocalTime& t, const std::wstring& separator);
 
 }  // namespace Module1

@@ -35,6 +35,13 @@ add_test(NAME e2e.fault_drills
 set_tests_properties(e2e.fault_drills PROPERTIES TIMEOUT 300 ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")
 
+add_library(short_write MODULE e2e/shim/short_write.c)
+set_target_properties(short_write PROPERTIES PREFIX "")
+add_test(NAME e2e.shared_log
+         COMMAND bash ${e2e}/shared_log.sh $<TARGET_FILE:corvane> $<TARGET_FILE:short_write>)
+set_tests_properties(e2e.shared_log PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")
+
 add_test(NAME e2e.package COMMAND bash ${e2e}/package.sh ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 add_test(NAME e2e.login_scripts
          COMMAND bash ${e2e}/login_scripts.sh $<TARGET_FILE:corvane> ${PROJECT_SOURCE_DIR}/docs/examples)

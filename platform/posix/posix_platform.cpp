@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
@@ -30,7 +32,41 @@ namespace platform {
 
 namespace {
 
-std::string g_argumentBytes;
+// argv[1..] as the process was given them.
+int g_argumentCount = 0;
+char** g_arguments = nullptr;
+
+// The locale categories the program uses are loaded from the environment
+// when first needed (a check that finds enough space needs none of them).
+bool g_localeFromEnvironment = false;
+
+void UseLocale(int category) {
+  static unsigned loaded = 0;
+  const unsigned bit = 1u << category;
+  if (!g_localeFromEnvironment || (loaded & bit) != 0) return;
+  loaded |= bit;
+  setlocale(category, "");
+}
+
+// Decodes one character of the locale's character set from at most
+// `available` bytes; a byte that begins no valid character stands for
+// itself (platform::kEscapedByte). Returns the bytes used (at least 1).
+std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c) {
+  const auto byte = static_cast<unsigned char>(*p);
+  if (byte < 0x80) {  // every character set glibc runs a locale in is a superset of ASCII
+    c = wchar_t(byte);
+    return 1;
+  }
+  UseLocale(LC_CTYPE);
+  std::mbstate_t state{};
+  const std::size_t n = std::mbrtowc(&c, p, available, &state);
+  if (n == std::size_t(-1) || n == std::size_t(-2) || n == 0 || IsEscapedByte(c) ||
+      (c >= 0xD800 && c <= 0xDFFF)) {
+    c = wchar_t(kEscapedByte + byte);
+    return 1;
+  }
+  return n;
+}
 
 // ---- text ---------------------------------------------------------------
 
@@ -113,10 +149,10 @@ bool DisplayNamed() {
 
 // ---- the notice on a terminal --------------------------------------------
 
-// Writes all the bytes, resuming after a short write or a signal; done
-// counts what was written when it fails.
-bool WriteAll(int fd, const std::string& bytes, std::size_t& done) {
-  done = 0;
+// Writes all the bytes to the terminal, resuming after a short write or a
+// signal. False when the terminal takes no more.
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -126,19 +162,50 @@ bool WriteAll(int fd, const std::string& bytes, std::size_t& done) {
   return true;
 }
 
-void WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  if (!WriteAll(fd, bytes, done)) throw Failure("write failed");
+// The terminal form is for a process that may read the terminal: standard
+// input and standard error are terminals and the process is in the
+// terminal's foreground (a job started with & would be stopped by SIGTTIN).
+bool TerminalUsable() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) return false;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground != -1 && foreground == getpgrp();
 }
 
-// A record cut short (the disk filled up under it) would leave a torn line in
-// a log that others append to. While nothing stands after it, take it back.
-void TakeBack(int fd, std::size_t written) {
-  const off_t end = lseek(fd, 0, SEEK_CUR);
-  struct stat st {};
-  if (end >= off_t(written) && fstat(fd, &st) == 0 && st.st_size == end) {
-    [[maybe_unused]] const int rc = ftruncate(fd, end - off_t(written));
+void NoteSignal(int) {}
+
+// Waits until the user closes the notice: Enter, the end of input, Ctrl+C,
+// Ctrl+\ or the terminal hanging up. The signals are blocked except while
+// waiting, so one that arrives at any moment ends the wait.
+void WaitForClose() {
+  const int kSignals[] = {SIGINT, SIGQUIT, SIGHUP};
+  sigset_t blocked, waiting;
+  sigemptyset(&blocked);
+  for (int sig : kSignals) sigaddset(&blocked, sig);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+  struct sigaction note {}, saved[3];
+  note.sa_handler = NoteSignal;
+  sigemptyset(&note.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &note, &saved[i]);
+  waiting = previous;
+  for (int sig : kSignals) sigdelset(&waiting, sig);
+
+  for (;;) {
+    struct pollfd in {STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&in, 1, nullptr, &waiting);
+    if (ready < 0) break;  // a signal, or poll failed: either way the box is closed
+    char c = 0;
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
   }
+
+  // A signal still pending is taken here, and ignored: it closed the box.
+  const struct timespec now {0, 0};
+  while (sigtimedwait(&blocked, nullptr, &now) > 0) {
+  }
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &saved[i], nullptr);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 // The notice's line breaks are CRs (or CR LFs); a terminal and GTK break at LF.
@@ -157,14 +224,9 @@ std::wstring LineFeeds(const std::wstring& text) {
 
 void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
   const std::wstring shown = caption + L"\n\n" + LineFeeds(text) + L"\n\n[ OK ] (press Enter) ";
-  WriteAll(STDERR_FILENO, ToAnsi(shown));
-  char c = 0;
-  for (;;) {
-    const ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') break;
-  }
-  WriteAll(STDERR_FILENO, "\n");
+  if (!WriteAll(STDERR_FILENO, ToAnsi(shown))) throw Failure("the terminal takes no output");
+  WaitForClose();
+  WriteAll(STDERR_FILENO, "\n");  // a terminal that has hung up does not matter now
 }
 
 // ---- the form -------------------------------------------------------------
@@ -251,15 +313,31 @@ std::wstring FirstSeparator(const char* format, const wchar_t* fallback) {
 }
 
 void SetArguments(int argc, char** argv) {
-  g_argumentBytes.clear();
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) g_argumentBytes.push_back(' ');
-    g_argumentBytes += argv[i];
-  }
+  g_argumentCount = argc > 1 ? argc - 1 : 0;
+  g_arguments = argc > 1 ? argv + 1 : nullptr;
 }
 
-std::wstring ArgumentText() {
-  return FromAnsi(g_argumentBytes);
+void Start(int argc, char** argv) {
+  g_localeFromEnvironment = true;
+  SetArguments(argc, argv);
+}
+
+// The items of argv joined by single spaces; the cursor is an item and a
+// byte offset in it. Each character is decoded as it is read.
+bool NextArgumentChar(ArgumentCursor& cursor, wchar_t& c) {
+  if (cursor.item >= std::size_t(g_argumentCount)) return false;
+  const char* item = g_arguments[cursor.item];
+  if (item[cursor.offset] == '\0') {
+    if (cursor.item + 1 >= std::size_t(g_argumentCount)) return false;
+    ++cursor.item;
+    cursor.offset = 0;
+    c = L' ';
+    return true;
+  }
+  // The item ends with a NUL, which no multibyte character contains: reading
+  // up to MB_LEN_MAX bytes never goes past it.
+  cursor.offset += DecodeOne(item + cursor.offset, MB_LEN_MAX, c);
+  return true;
 }
 
 UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
@@ -330,8 +408,8 @@ BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
 }
 
 BOOL GetComputerNameA(char* lpBuffer, DWORD* nSize) {
-  char host[HOST_NAME_MAX + 1] = {};
-  if (gethostname(host, sizeof host - 1) != 0) return 0;
+  char host[HOST_NAME_MAX + 1] = {};  // the longest name and its NUL
+  if (gethostname(host, sizeof host) != 0) return 0;
   const std::size_t length = std::strcspn(host, ".");
   if (length == 0) return 0;
   if (length + 1 > *nSize) {
@@ -349,56 +427,39 @@ std::wstring EnvironmentVariable(const std::wstring& name) {
   return value != nullptr ? FromAnsi(value) : std::wstring();
 }
 
-namespace {
-
-// Every character set glibc runs a locale in is a superset of ASCII, so
-// ASCII text converts without the conversion machinery (which a check that
-// finds enough space then never loads).
-bool IsAscii(const std::string& bytes) {
-  for (unsigned char c : bytes) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
-bool IsAscii(const std::wstring& text) {
-  for (wchar_t c : text) {
-    if (c < 0 || c >= 0x80) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::wstring FromAnsi(const std::string& bytes) {
-  if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
   std::wstring out;
   out.reserve(bytes.size());
-  std::mbstate_t state{};
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
     wchar_t c = 0;
-    const std::size_t n = std::mbrtowc(&c, p, left, &state);
-    if (n == std::size_t(-1) || n == std::size_t(-2)) throw Failure("not valid in this code page");
-    const std::size_t used = n == 0 ? 1 : n;  // an embedded NUL
+    if (bytes[at] == '\0') {  // an embedded NUL
+      out.push_back(L'\0');
+      ++at;
+      continue;
+    }
+    at += DecodeOne(bytes.data() + at, bytes.size() - at, c);
     out.push_back(c);
-    p += used;
-    left -= used;
   }
   return out;
 }
 
 std::string ToAnsi(const std::wstring& text) {
-  if (IsAscii(text)) return std::string(text.begin(), text.end());
   std::string out;
   out.reserve(text.size());
-  std::mbstate_t state{};
   char buffer[MB_LEN_MAX];
   for (wchar_t c : text) {
-    const std::size_t n = std::wcrtomb(buffer, c, &state);
-    if (n == std::size_t(-1)) throw Failure("not representable in this code page");
-    out.append(buffer, n);
+    if (c >= 0 && c < 0x80) {
+      out.push_back(char(c));
+    } else if (IsEscapedByte(c)) {
+      out.push_back(char(c - kEscapedByte));
+    } else {
+      UseLocale(LC_CTYPE);
+      std::mbstate_t state{};
+      const std::size_t n = std::wcrtomb(buffer, c, &state);
+      if (n == std::size_t(-1)) throw Failure("not representable in this code page");
+      out.append(buffer, n);
+    }
   }
   return out;
 }
@@ -414,10 +475,10 @@ LocalTime ToLocalTime(Instant moment) {
   return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
-Separators RegionalSeparators() {
-  Separators s;
-  s.date = FirstSeparator(nl_langinfo(D_FMT), L"/");
-  s.time = FirstSeparator(nl_langinfo(T_FMT), L":");
+NumberSeparators UserNumberSeparators() {
+  UseLocale(LC_CTYPE);
+  UseLocale(LC_NUMERIC);
+  NumberSeparators s;
   const struct lconv* numeric = localeconv();
   s.decimal = FromAnsi(numeric->decimal_point != nullptr ? numeric->decimal_point : ".");
   if (s.decimal.empty()) s.decimal = L".";
@@ -425,7 +486,27 @@ Separators RegionalSeparators() {
   return s;
 }
 
+DateTimeSeparators UserDateTimeSeparators() {
+  UseLocale(LC_CTYPE);
+  UseLocale(LC_TIME);
+  return {FirstSeparator(nl_langinfo(D_FMT), L"/"), FirstSeparator(nl_langinfo(T_FMT), L":")};
+}
+
+bool ParsePlainNumber(const std::string& plain, double& value) {
+  if (plain.empty() || plain.find_first_not_of("0123456789.-e") != std::string::npos) return false;
+  // The C locale's reading, whatever LC_NUMERIC says; overflow gives an
+  // infinity and underflow 0 or a subnormal, as wanted.
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+  if (c == locale_t(nullptr)) return false;
+  char* end = nullptr;
+  const double parsed = strtod_l(plain.c_str(), &end, c);
+  if (end != plain.c_str() + plain.size()) return false;
+  value = parsed;
+  return true;
+}
+
 std::wstring UpperCase(const std::wstring& text) {
+  UseLocale(LC_CTYPE);
   std::wstring out = text;
   for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
   return out;
@@ -440,7 +521,7 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
       if (rc != CORVANE_GTK_NO_DISPLAY) throw Failure("message box failed");
     }
   }
-  if (isatty(STDIN_FILENO) && isatty(STDERR_FILENO)) {
+  if (TerminalUsable()) {
     TerminalMessageBox(text, caption);
     return;
   }
@@ -506,15 +587,27 @@ void ShowFormModal(about::Form& form) {
 void AppendRecord(const std::wstring& path, const std::wstring& record) {
   const std::string file = LogFilePath(path);
   const std::string line = ToAnsi(record) + "\r\n";
-  const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  // O_NONBLOCK: opening a FIFO or a device must not wait for a peer. What
+  // was opened is checked on the descriptor itself, before anything is
+  // written, so no rename in between can slip something else in.
+  const int fd = open(file.c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) throw Failure("cannot open the log file");
-  std::size_t written = 0;
-  if (!WriteAll(fd, line, written)) {
-    if (written > 0) TakeBack(fd, written);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    throw Failure("cannot write the log file");
+    throw Failure("the log is not a regular file");
   }
-  if (close(fd) != 0) throw Failure("cannot close the log file");
+  // One write of the whole line. A write cut short (the disk is full) is
+  // not resumed: the rest would land after a record another workstation
+  // appended meanwhile. Nor is the part written taken back: nothing can
+  // tell that no other record has come after it.
+  ssize_t n;
+  do {
+    n = write(fd, line.data(), line.size());
+  } while (n < 0 && errno == EINTR);
+  const bool whole = n == ssize_t(line.size());
+  if (close(fd) != 0 || !whole) throw Failure("cannot write the log file");
 }
 
 }  // namespace platform

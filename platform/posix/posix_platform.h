@@ -5,7 +5,12 @@
 
 namespace platform {
 
-// Rebuilds the argument text from argv[1..], joined with single spaces.
+// Process-wide set-up, once, before anything else: the arguments, and the
+// locale categories read from the environment as they are first needed.
+void Start(int argc, char** argv);
+
+// The argument text is argv[1..] joined with single spaces. (Start sets it;
+// the tests set it alone and keep the locale they chose themselves.)
 void SetArguments(int argc, char** argv);
 
 // The volume's geometry as Windows reports it: 512-byte sectors, clusters of

@@ -3,6 +3,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,33 @@ constexpr long long kEpochDifference = 11644473600LL;
 
 }  // namespace
 
-std::wstring ArgumentText() {
-  // The command line less the program's own name, quoted or not.
-  const wchar_t* p = GetCommandLineW();
-  if (p == nullptr) return {};
-  if (*p == L'"') {
-    ++p;
-    while (*p != L'\0' && *p != L'"') ++p;
-    if (*p == L'"') ++p;
-  } else {
-    while (*p != L'\0' && *p != L' ' && *p != L'\t') ++p;
-  }
-  return p;
+namespace {
+
+// The command line less the program's own name, quoted or not.
+const wchar_t* ArgumentText() {
+  static const wchar_t* text = [] {
+    const wchar_t* p = GetCommandLineW();
+    if (p == nullptr) return L"";
+    if (*p == L'"') {
+      ++p;
+      while (*p != L'\0' && *p != L'"') ++p;
+      if (*p == L'"') ++p;
+    } else {
+      while (*p != L'\0' && *p != L' ' && *p != L'\t') ++p;
+    }
+    return p;
+  }();
+  return text;
+}
+
+}  // namespace
+
+bool NextArgumentChar(ArgumentCursor& cursor, wchar_t& c) {
+  const wchar_t next = ArgumentText()[cursor.offset];
+  if (next == L'\0') return false;
+  c = next;
+  ++cursor.offset;
+  return true;
 }
 
 UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
@@ -81,17 +97,59 @@ std::wstring EnvironmentVariable(const std::wstring& name) {
   }
 }
 
+namespace {
+
+// Bytes in the ANSI code page to text; false when they are not valid there.
+bool Decode(const char* bytes, int size, std::wstring& out) {
+  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, size, nullptr, 0);
+  if (n <= 0) return false;
+  const std::size_t start = out.size();
+  out.resize(start + std::size_t(n));
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, size, &out[start], n);
+  return true;
+}
+
+std::string EncodeRun(const std::wstring& text);
+
+}  // namespace
+
 std::wstring FromAnsi(const std::string& bytes) {
-  if (bytes.empty()) return {};
-  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()),
-                                    nullptr, 0);
-  if (n <= 0) throw Failure("not valid in the ANSI code page");
-  std::wstring out(std::size_t(n), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), out.data(), n);
+  std::wstring out;
+  if (bytes.empty() || Decode(bytes.data(), int(bytes.size()), out)) return out;
+  // Not valid as a whole: character by character (at most four bytes each),
+  // a byte that begins no character standing for itself.
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t used = 0;
+    for (std::size_t n = 1; n <= 4 && at + n <= bytes.size() && used == 0; ++n) {
+      if (Decode(bytes.data() + at, int(n), out)) used = n;
+    }
+    if (used == 0) {
+      out.push_back(wchar_t(kEscapedByte + static_cast<unsigned char>(bytes[at])));
+      used = 1;
+    }
+    at += used;
+  }
   return out;
 }
 
 std::string ToAnsi(const std::wstring& text) {
+  // Escaped bytes go back as the bytes they stand for; the text between
+  // them is encoded.
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !IsEscapedByte(text[i])) continue;
+    out += EncodeRun(text.substr(start, i - start));
+    if (i < text.size()) out.push_back(char(text[i] - kEscapedByte));
+    start = i + 1;
+  }
+  return out;
+}
+
+namespace {
+
+std::string EncodeRun(const std::wstring& text) {
   if (text.empty()) return {};
   ::BOOL usedDefault = FALSE;
   const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()),
@@ -102,6 +160,8 @@ std::string ToAnsi(const std::wstring& text) {
                       nullptr, nullptr);
   return out;
 }
+
+}  // namespace
 
 Instant Clock() {
   FILETIME now;
@@ -122,15 +182,28 @@ LocalTime ToLocalTime(Instant moment) {
   return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
 }
 
-Separators RegionalSeparators() {
-  Separators s;
-  s.date = LocaleText(LOCALE_SDATE, L"/");
-  s.time = LocaleText(LOCALE_STIME, L":");
+NumberSeparators UserNumberSeparators() {
+  NumberSeparators s;
   s.decimal = LocaleText(LOCALE_SDECIMAL, L".");
   wchar_t grouping[16] = {};
   const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, grouping, 16);
   if (n > 1) s.grouping.assign(grouping, std::size_t(n - 1));
   return s;
+}
+
+DateTimeSeparators UserDateTimeSeparators() {
+  return {LocaleText(LOCALE_SDATE, L"/"), LocaleText(LOCALE_STIME, L":")};
+}
+
+bool ParsePlainNumber(const std::string& plain, double& value) {
+  if (plain.empty() || plain.find_first_not_of("0123456789.-e") != std::string::npos) return false;
+  // The program never sets a C locale of its own: strtod reads "." as the
+  // decimal point. Overflow gives HUGE_VAL, underflow 0.
+  char* end = nullptr;
+  const double parsed = std::strtod(plain.c_str(), &end);
+  if (end != plain.c_str() + plain.size()) return false;
+  value = parsed;
+  return true;
 }
 
 std::wstring UpperCase(const std::wstring& text) {
@@ -161,6 +234,11 @@ void AppendRecord(const std::wstring& path, const std::wstring& record) {
   HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw Failure("cannot open the log file");
+  // A pipe, a serial port or a console is no log file: nothing goes there.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    throw Failure("the log is not a file");
+  }
   ::DWORD written = 0;
   const ::BOOL ok = WriteFile(file, line.data(), ::DWORD(line.size()), &written, nullptr);
   const ::BOOL closed = CloseHandle(file);

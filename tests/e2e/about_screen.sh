@@ -74,6 +74,11 @@ open_about "/?" 3 99 anything
 click_at $((5280 + 120 + 600)) $((3240 + 120 + 180))
 closed
 
+# Bytes the locale cannot decode after "/?" do not keep the screen from opening.
+LC_ALL=C open_about "/?" "$(printf '\xc3\xa9')"
+press "$WIN" Escape
+closed
+
 # Only "/?" asks for it: other help forms end silently with no window.
 for args in "-?" "/h"; do
   "$corvane" "$args" </dev/null >/dev/null 2>&1 &

@@ -17,7 +17,8 @@ unchanged() { cmp -s "$SCRATCH/before" "$1" || fail "$2: the log changed: $(cat 
 
 # A log on a full file system: a small tmpfs in a mount namespace of its own.
 # The log's last page has room for a few bytes of the record but not all of
-# it: a record cut short must not stay behind as a torn line.
+# it: the part that fits goes down in the one write and nothing more is
+# written (the rest resumed later could land after another machine's record).
 if unshare -m --propagation private true 2>/dev/null; then
   mkdir full ro
   CORVANE=$corvane SCRATCH=$SCRATCH unshare -m --propagation private bash -euc '
@@ -28,8 +29,12 @@ if unshare -m --propagation private true 2>/dev/null; then
     out=$(env -u DISPLAY timeout 10 "$CORVANE" 3 99 "$SCRATCH/full/corvane.log" 2>&1 </dev/null) ||
       { echo "FAIL: full: exit status $?" >&2; exit 1; }
     [ -z "$out" ] || { echo "FAIL: full: printed $out" >&2; exit 1; }
-    cmp -s "$SCRATCH/before" "$SCRATCH/full/corvane.log" ||
-      { echo "FAIL: full: the log changed (a torn record?)" >&2; exit 1; }
+    cmp -s -n 4086 "$SCRATCH/before" "$SCRATCH/full/corvane.log" ||
+      { echo "FAIL: full: earlier bytes changed" >&2; exit 1; }
+    extra=$(($(stat -c %s "$SCRATCH/full/corvane.log") - 4086))
+    breaks=$(tail -c +4087 "$SCRATCH/full/corvane.log" | tr -d -c "\n" | wc -c)
+    [ "$extra" -lt 80 ] && [ "$breaks" = 0 ] ||
+      { echo "FAIL: full: more than the part that fitted was written ($extra bytes)" >&2; exit 1; }
   ' || fail "the full file system drill failed"
 
   # A log on a read-only mount.
@@ -65,10 +70,10 @@ run_quiet "$corvane" 3 99 "$deep"
 run_quiet "$corvane" 3 99 "$SCRATCH/$long.log"
 [ ! -e "$long.log" ] || fail "an over-long name was created"
 
-# A path with characters the locale cannot encode: the C locale is ASCII.
+# A path with bytes the locale cannot decode (the C locale is ASCII) reaches
+# the file system as it was given.
 LC_ALL=C run_quiet "$corvane" 3 99 "$SCRATCH/gr$(printf '\xc3\xbc')n.log"
-[ -z "$(ls -A | grep -v -e '^logdir$' -e '^full$' -e '^ro$' -e '^before$')" ] ||
-  fail "an unencodable path left a file: $(ls -A)"
+[ -s "$SCRATCH/gr$(printf '\xc3\xbc')n.log" ] || fail "the path's bytes changed: $(ls -A)"
 
 # An existing log next to all that kept its bytes.
 seed "$SCRATCH/kept.log"

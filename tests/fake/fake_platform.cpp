@@ -1,6 +1,7 @@
 #include "tests/fake/fake_platform.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -26,9 +27,11 @@ namespace platform {
 
 using fake::S;
 
-std::wstring ArgumentText() {
-  if (S().argumentTextInvalid) throw Failure("invalid argument text");
-  return S().argumentText;
+bool NextArgumentChar(ArgumentCursor& cursor, wchar_t& c) {
+  if (cursor.offset >= S().argumentText.size()) return false;
+  c = S().argumentText[cursor.offset++];
+  ++S().argumentCharsRead;
+  return true;
 }
 
 UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
@@ -75,7 +78,7 @@ std::wstring EnvironmentVariable(const std::wstring& name) {
   return it == S().environment.end() ? std::wstring() : it->second;
 }
 
-// The fake's code page is Latin-1.
+// The fake's code page is Latin-1, where every byte is a character.
 std::wstring FromAnsi(const std::string& bytes) {
   std::wstring out;
   for (unsigned char c : bytes) out.push_back(wchar_t(c));
@@ -85,8 +88,13 @@ std::wstring FromAnsi(const std::string& bytes) {
 std::string ToAnsi(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) {
-    if (static_cast<std::uint32_t>(c) > 255) throw Failure("not in Latin-1");
-    out.push_back(char(c));
+    if (IsEscapedByte(c)) {
+      out.push_back(char(c - kEscapedByte));
+    } else if (static_cast<std::uint32_t>(c) > 255) {
+      throw Failure("not in Latin-1");
+    } else {
+      out.push_back(char(c));
+    }
   }
   return out;
 }
@@ -101,8 +109,30 @@ LocalTime ToLocalTime(Instant moment) {
   return S().clock.at(std::size_t(moment));
 }
 
-Separators RegionalSeparators() {
-  return S().separators;
+NumberSeparators UserNumberSeparators() {
+  S().calls.push_back("number separators");
+  return {S().separators.decimal, S().separators.grouping};
+}
+
+DateTimeSeparators UserDateTimeSeparators() {
+  S().calls.push_back("date separators");
+  return {S().separators.date, S().separators.time};
+}
+
+bool ParsePlainNumber(const std::string& plain, double& value) {
+  if (plain.empty() || plain.find_first_not_of("0123456789.-e") != std::string::npos) return false;
+  double parsed = 0;
+  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
+  if (result.ptr != plain.data() + plain.size()) return false;
+  if (result.ec == std::errc::result_out_of_range) {
+    const auto e = plain.find('e');
+    const bool tiny = e != std::string::npos && plain.compare(e + 1, 1, "-") == 0;
+    parsed = tiny ? 0.0 : (plain[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+  } else if (result.ec != std::errc()) {
+    return false;
+  }
+  value = parsed;
+  return true;
 }
 
 std::wstring UpperCase(const std::wstring& text) {

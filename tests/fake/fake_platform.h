@@ -26,16 +26,20 @@ struct Append {
   std::wstring path, record;
 };
 
+// The four separators the fake's user has set.
+struct Separators {
+  std::wstring date, time, decimal, grouping;
+};
+
 struct State {
   // What the system reports.
   std::wstring argumentText;
-  bool argumentTextInvalid = false;
   std::optional<std::string> windowsDirectory = "C:\\WINDOWS";  // nullopt: the call fails
   std::map<std::string, Volume> volumes;                        // by root path; others fail
   std::optional<std::string> userName;                          // nullopt: GetUserNameA fails
   std::optional<std::string> computerName;                      // nullopt: GetComputerNameA fails
   std::map<std::wstring, std::wstring> environment;
-  platform::Separators separators{L"/", L":", L".", L","};
+  Separators separators{L"/", L":", L".", L","};
   std::vector<platform::LocalTime> clock{
       {2026, 12, 18, 9, 5, 7}};  // Clock() walks it, the last repeats
   bool boxFails = false;
@@ -44,12 +48,14 @@ struct State {
   std::function<void()> whileBoxOpen;               // runs as the box is shown
   std::function<void(about::Form&)> whileFormOpen;  // runs as the form is shown
 
-  // What the program did, in order: "now", "disk C:\", "box", "form", "append".
+  // What the program did, in order: "now", "disk C:\", "box", "form",
+  // "append", "number separators", "date separators".
   std::vector<std::string> calls;
   std::vector<Box> boxes;
   std::vector<Append> appends;
   int formsShown = 0;
   std::size_t clockReads = 0;
+  std::size_t argumentCharsRead = 0;
 };
 
 State& S();

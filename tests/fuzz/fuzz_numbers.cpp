@@ -10,16 +10,16 @@
 
 namespace {
 
-const platform::Separators kSets[] = {
-    {L"/", L":", L".", L","},      {L"/", L":", L".", L""},  {L".", L":", L",", L"."},
-    {L"/", L":", L",", L"\u202F"}, {L"-", L".", L".", L"."},  // grouping equal to decimal
+const platform::NumberSeparators kSets[] = {
+    {L".", L","}, {L".", L""}, {L",", L"."}, {L",", L"\u202F"},
+    {L".", L"."},  // grouping equal to decimal
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const platform::Separators& separators = kSets[data[0] % (sizeof kSets / sizeof kSets[0])];
+  const platform::NumberSeparators& separators = kSets[data[0] % (sizeof kSets / sizeof kSets[0])];
   std::wstring text;
   for (std::size_t i = 1; i < size; ++i) text.push_back(static_cast<wchar_t>(data[i]));
 

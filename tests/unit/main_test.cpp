@@ -184,10 +184,42 @@ TEST_F(MainTest, FailedAppendEndsQuietly) {
   EXPECT_TRUE(S().boxes.empty());
 }
 
-TEST_F(MainTest, InvalidArgumentTextEndsQuietly) {
-  S().argumentTextInvalid = true;
-  Run(L"");
-  EXPECT_TRUE(NothingHappened());
+// Bytes that were not valid text (kept as escaped bytes) stop nothing: the
+// path keeps them, an ignored argument is never looked at, "/?" still opens
+// the about screen, and in a name they are written as "?".
+TEST_F(MainTest, UndecodableBytesNeitherStopTheRunNorReachTheRecordAsTheyAre) {
+  const std::wstring bad(1, wchar_t(platform::kEscapedByte + 0xFF));
+  Run(L"/? " + bad);
+  EXPECT_EQ(S().formsShown, 1);
+  SetUp();
+  Run(L"3 10 log" + bad + L" x" + bad);
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_EQ(S().appends[0].path, L"log" + bad);
+  SetUp();
+  S().userName = std::nullopt;
+  S().environment[L"USER"] = L"j" + bad + L"doe";
+  Run(L"3 10 log");
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_NE(S().appends[0].record.find(L",J?DOE,WS-17,"), std::wstring::npos);
+}
+
+TEST_F(MainTest, PlainDigitsNeedNoRegionalSeparatorsOtherNumbersDo) {
+  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);  // 50 %: no shortage
+  Run(L"1 10");
+  EXPECT_FALSE(Called("number separators"));
+  EXPECT_FALSE(Called("date separators")) << "no shortage reads no date";
+  Run(L"1.0 10");
+  EXPECT_TRUE(Called("number separators"));
+  SetUp();
+  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);
+  Run(L"+1 10");
+  EXPECT_TRUE(Called("number separators"));
+}
+
+TEST_F(MainTest, ArgumentsAfterTheThirdAreNeverRead) {
+  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);
+  Run(L"1 10 log " + std::wstring(100000, L'x') + L" more");
+  EXPECT_LE(S().argumentCharsRead, std::wstring(L"1 10 log x").size());
 }
 
 TEST_F(MainTest, DateIsTakenBeforeTheDiskAndTimeAfterTheBoxCloses) {
@@ -199,6 +231,31 @@ TEST_F(MainTest, DateIsTakenBeforeTheDiskAndTimeAfterTheBoxCloses) {
   const auto now = std::find(S().calls.begin(), S().calls.end(), "now");
   const auto disk = std::find(S().calls.begin(), S().calls.end(), "disk C:\\");
   EXPECT_LT(now, disk);
+}
+
+struct RecordSeparatorCase {
+  const wchar_t *date, *time;          // as the system gives them
+  const wchar_t *wantDate, *wantTime;  // as the record uses them
+};
+
+TEST(RecordSeparators, OnesThatWouldBreakTheRecordAreReplaced) {
+  const RecordSeparatorCase cases[] = {
+      {L"/", L":", L"/", L":"},
+      {L".", L".", L".", L"."},
+      {L"-", L"h", L"-", L"h"},
+      {L". ", L":", L". ", L":"},
+      {L",", L",", L"/", L":"},
+      {L"", L"", L"/", L":"},
+      {L"\t", L"\r", L"/", L":"},
+      {L"a,b", L"\n", L"/", L":"},
+      {L"\u060C", L"\u0660", L"\u060C", L"\u0660"},  // the Arabic comma ends no field
+      {L"\x7F", L"\x1B", L"/", L":"},
+  };
+  for (const auto& c : cases) {
+    const platform::DateTimeSeparators got = Module1::RecordSeparators({c.date, c.time});
+    EXPECT_EQ(got.date, c.wantDate) << testing::PrintToString(std::wstring(c.date));
+    EXPECT_EQ(got.time, c.wantTime) << testing::PrintToString(std::wstring(c.time));
+  }
 }
 
 TEST_F(MainTest, DateUsesTheSystemSeparator) {

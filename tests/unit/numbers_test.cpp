@@ -6,14 +6,14 @@
 
 namespace {
 
-const platform::Separators kUs{L"/", L":", L".", L","};
-const platform::Separators kC{L"/", L":", L".", L""};
-const platform::Separators kGerman{L".", L":", L",", L"."};
-const platform::Separators kFrench{L"/", L":", L",", L"\u202F"};
+const platform::NumberSeparators kUs{L".", L","};
+const platform::NumberSeparators kC{L".", L""};
+const platform::NumberSeparators kGerman{L",", L"."};
+const platform::NumberSeparators kFrench{L",", L"\u202F"};
 
 struct NumberCase {
   const wchar_t* text;
-  const platform::Separators* separators;
+  const platform::NumberSeparators* separators;
   bool numeric;
   double value;
 };

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -113,11 +115,12 @@ TEST_P(SeparatorTest, ComeFromTheLocale) {
   const SeparatorCase& c = GetParam();
   LocaleScope scope(c.locale);
   ASSERT_TRUE(scope.ok()) << c.locale << " is not installed (scripts/install-test-deps)";
-  const platform::Separators s = platform::RegionalSeparators();
-  EXPECT_EQ(s.date, c.date);
-  EXPECT_EQ(s.time, c.time);
-  EXPECT_EQ(s.decimal, c.decimal);
-  EXPECT_EQ(s.grouping, c.grouping);
+  const platform::DateTimeSeparators d = platform::UserDateTimeSeparators();
+  EXPECT_EQ(d.date, c.date);
+  EXPECT_EQ(d.time, c.time);
+  const platform::NumberSeparators n = platform::UserNumberSeparators();
+  EXPECT_EQ(n.decimal, c.decimal);
+  EXPECT_EQ(n.grouping, c.grouping);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SeparatorTest,
@@ -143,8 +146,12 @@ TEST(Text, ConvertsThroughTheLocaleCharacterSet) {
     ASSERT_TRUE(scope.ok());
     EXPECT_EQ(platform::FromAnsi("gr\xc3\xbc\xc3\x9f"), L"gr\u00fc\u00df");
     EXPECT_EQ(platform::ToAnsi(L"gr\u00fc\u00df"), "gr\xc3\xbc\xc3\x9f");
-    EXPECT_THROW(platform::FromAnsi("bad \xff byte"), platform::Failure);
-    EXPECT_THROW(platform::FromAnsi("cut \xc3"), platform::Failure);
+    // Bytes that are not valid text stand for themselves, and go back as they came.
+    const std::wstring bad = platform::FromAnsi("bad \xff byte, cut \xc3");
+    EXPECT_EQ(bad, L"bad \xDCFF byte, cut \xDCC3");
+    EXPECT_EQ(platform::ToAnsi(bad), "bad \xff byte, cut \xc3");
+    EXPECT_EQ(platform::FromAnsi("\xc3\x28\xe2\x82"), L"\xDCC3(\xDCE2\xDC82");
+    EXPECT_EQ(platform::FromAnsi(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
     EXPECT_EQ(platform::UpperCase(L"gr\u00fc\u00dfe b\u00e9"), L"GR\u00dc\u00dfE B\u00c9");
   }
   {
@@ -156,13 +163,63 @@ TEST(Text, ConvertsThroughTheLocaleCharacterSet) {
   }
 }
 
+std::wstring ReadArguments(std::size_t most = std::size_t(-1)) {
+  std::wstring text;
+  platform::ArgumentCursor cursor;
+  wchar_t c = 0;
+  while (text.size() < most && platform::NextArgumentChar(cursor, c)) text.push_back(c);
+  return text;
+}
+
 TEST(ArgumentText, JoinsTheArgumentsWithSingleSpaces) {
   char a0[] = "corvane", a1[] = "3 99", a2[] = "/tmp/x.log", a3[] = "";
   char* argv[] = {a0, a1, a2, a3};
   platform::SetArguments(4, argv);
-  EXPECT_EQ(platform::ArgumentText(), L"3 99 /tmp/x.log ");
+  EXPECT_EQ(ReadArguments(), L"3 99 /tmp/x.log ");
   platform::SetArguments(1, argv);
-  EXPECT_EQ(platform::ArgumentText(), L"");
+  EXPECT_EQ(ReadArguments(), L"");
+}
+
+TEST(ArgumentText, DecodesInTheLocaleAndKeepsBytesItCannotDecode) {
+  char a0[] = "corvane", a1[] = "gr\xc3\xbcn", a2[] = "x\xff\xc3", a3[] = "\xe2\x82\xac";
+  char* argv[] = {a0, a1, a2, a3};
+  platform::SetArguments(4, argv);
+  {
+    LocaleScope scope("de_DE.UTF-8");
+    ASSERT_TRUE(scope.ok());
+    EXPECT_EQ(ReadArguments(), L"gr\u00fcn x\xDCFF\xDCC3 \u20AC");
+    EXPECT_EQ(platform::ToAnsi(ReadArguments()), "gr\xc3\xbcn x\xff\xc3 \xe2\x82\xac");
+  }
+  {
+    LocaleScope scope("C");
+    EXPECT_EQ(platform::ToAnsi(ReadArguments()), "gr\xc3\xbcn x\xff\xc3 \xe2\x82\xac")
+        << "in ASCII every such byte is kept";
+  }
+  {
+    LocaleScope scope("de_DE.ISO-8859-1");
+    ASSERT_TRUE(scope.ok());
+    EXPECT_EQ(ReadArguments(3), L"gr\u00c3") << "Latin-1 decodes every byte";
+  }
+}
+
+TEST(ParsePlainNumber, ReadsThePlainFormWhateverTheLocale) {
+  LocaleScope scope("de_DE.UTF-8");
+  ASSERT_TRUE(scope.ok());
+  const struct {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"2.5", true, 2.5},  {"-0.6", true, -0.6}, {"1e3", true, 1000},
+               {"7", true, 7},      {"1e999", true, HUGE_VAL}, {"1e-999", true, 0},
+               {"2,5", false, 0},   {"", false, 0},       {" 1", false, 0},
+               {"inf", false, 0},   {"0x10", false, 0},   {"1.", true, 1}};
+  for (const auto& c : cases) {
+    double value = -1;
+    EXPECT_EQ(platform::ParsePlainNumber(c.text, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
 }
 
 class AppendTest : public ::testing::Test {
@@ -215,8 +272,27 @@ TEST_F(AppendTest, OtherDrivesSharesAndBadPathsFailWithoutCreatingAnything) {
   ASSERT_EQ(chdir("/"), 0);
 }
 
-TEST_F(AppendTest, FullDeviceFails) {
+// Only a regular file (after following links) is a log: a FIFO must not
+// hold the run up, whether a reader waits on it or not, nor get a byte.
+TEST_F(AppendTest, WhatIsNoRegularFileGetsNothingAndHoldsNothingUp) {
   EXPECT_THROW(platform::AppendRecord(L"/dev/full", L"r"), platform::Failure);
+  EXPECT_THROW(platform::AppendRecord(L"/dev/null", L"r"), platform::Failure);
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  EXPECT_THROW(platform::AppendRecord(Wide(fifo), L"r"), platform::Failure);  // no reader
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_THROW(platform::AppendRecord(Wide(fifo), L"r"), platform::Failure);  // a reader
+  char byte = 0;
+  EXPECT_LE(read(reader, &byte, 1), 0) << "nothing reached the reader";
+  close(reader);
+  const std::string link = dir_ + "/link";
+  ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+  EXPECT_THROW(platform::AppendRecord(Wide(link), L"r"), platform::Failure);
+  const std::string file = dir_ + "/file", fileLink = dir_ + "/file-link";
+  ASSERT_EQ(symlink(file.c_str(), fileLink.c_str()), 0);
+  platform::AppendRecord(Wide(fileLink), L"through a link");
+  EXPECT_EQ(Read(file), "through a link\r\n");
 }
 
 TEST_F(AppendTest, RecordIsWrittenInTheLocaleCharacterSet) {

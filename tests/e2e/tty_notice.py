@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Runs a command on a terminal of its own and answers its notice.
+
+    tty_notice.py ANSWER COMMAND...
+
+The command runs on a new pseudo-terminal as the foreground job (or, with
+ANSWER "background", in a process group of its own that is not). Once the
+notice's "press Enter" prompt is on the screen the answer is given: "enter",
+"eof" (Ctrl+D), "intr" (Ctrl+C), "quit" (Ctrl+\\) or "hangup" (the terminal
+goes away). Prints what the screen showed to standard error and the
+command's exit status ("status N", "signal N", "timeout") on standard
+output.
+"""
+import os
+import pty
+import select
+import signal
+import sys
+import time
+
+answer, argv = sys.argv[1], sys.argv[2:]
+keys = {"enter": b"\r", "eof": b"\x04", "intr": b"\x03", "quit": b"\x1c"}
+
+pid, master = pty.fork()
+if pid == 0:
+    if answer == "background":
+        # A job started with & from an interactive shell: its own process
+        # group, not the terminal's foreground one.
+        child = os.fork()
+        if child == 0:
+            os.setpgid(0, 0)
+            os.execv(argv[0], argv)
+        _, status = os.waitpid(child, 0)
+        os._exit(os.waitstatus_to_exitcode(status) & 0xFF)
+    os.execv(argv[0], argv)
+
+screen = b""
+deadline = time.monotonic() + 10
+answered = False
+while time.monotonic() < deadline:
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        break
+    ready, _, _ = select.select([master], [], [], 0.05)
+    if ready:
+        try:
+            screen += os.read(master, 4096)
+        except OSError:
+            pass
+    if not answered and b"press Enter" in screen:
+        time.sleep(0.2)
+        answered = True
+        if answer == "hangup":
+            os.close(master)
+            master = os.open(os.devnull, os.O_RDONLY)
+        elif answer in keys:
+            os.write(master, keys[answer])
+else:
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    sys.stderr.write(screen.decode(errors="replace"))
+    print("timeout")
+    sys.exit(0)
+
+sys.stderr.write(screen.decode(errors="replace"))
+if os.WIFSIGNALED(status):
+    print(f"signal {os.WTERMSIG(status)}")
+else:
+    print(f"status {os.WEXITSTATUS(status)}")
