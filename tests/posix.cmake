@@ -42,6 +42,11 @@ add_test(NAME e2e.shared_log
 set_tests_properties(e2e.shared_log PROPERTIES TIMEOUT 300 ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")
 
+add_test(NAME e2e.log_recipe
+         COMMAND bash ${e2e}/log_recipe.sh $<TARGET_FILE:corvane> ${PROJECT_SOURCE_DIR}/docs/examples)
+set_tests_properties(e2e.log_recipe PROPERTIES TIMEOUT 300 ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")
+
 add_test(NAME e2e.package COMMAND bash ${e2e}/package.sh ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 add_test(NAME e2e.login_scripts
          COMMAND bash ${e2e}/login_scripts.sh $<TARGET_FILE:corvane> ${PROJECT_SOURCE_DIR}/docs/examples)
