@@ -18,6 +18,9 @@ else()
   # The program finds its GTK module at ../lib/corvane/ from its own folder.
   install(TARGETS corvane RUNTIME DESTINATION bin)
   install(TARGETS corvane_gtk LIBRARY DESTINATION lib/corvane)
+  if(TARGET corvane_run)
+    install(TARGETS corvane_run RUNTIME DESTINATION lib/corvane)
+  endif()
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icon32.png
           DESTINATION share/icons/hicolor/32x32/apps RENAME corvane.png)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icon16.png

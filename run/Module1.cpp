@@ -1,6 +1,7 @@
 #include "run/Module1.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -128,10 +129,8 @@ std::wstring WindowsDirectory() {
   try {
     std::string buffer(kBufferSize, ' ');
     platform::GetWindowsDirectoryA(buffer.data(), kBufferSize);
-    std::string path;
-    for (char c : buffer) {
-      if (c != '\0') path.push_back(c);
-    }
+    std::string path(buffer.size(), ' ');
+    path.erase(std::remove_copy(buffer.begin(), buffer.end(), path.begin(), '\0'), path.end());
     return Trim(platform::FromAnsi(path));
   } catch (...) {
     return {};

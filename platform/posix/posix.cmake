@@ -4,13 +4,32 @@ include(${PROJECT_SOURCE_DIR}/cmake/Embed.cmake)
 add_library(corvane_posix STATIC platform/posix/posix_platform.cpp)
 target_link_libraries(corvane_posix PUBLIC corvane_logic ${CMAKE_DL_LIBS})
 
-add_executable(corvane platform/posix/main.cpp)
-# A check that finds enough space pays only for what it needs: the C++ runtime
-# and the two rounding-mode calls it takes from libm are linked in, so the
-# loader maps libc alone; no GUI library.
-target_link_libraries(corvane PRIVATE corvane_posix corvane_logic ${CMAKE_DL_LIBS}
-                      -l:libstdc++.a -l:libm.a)
-target_link_options(corvane PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
+# The full program: everything the run can do. It links libc alone (the C++
+# runtime is linked in) and loads the GTK module only to show a window.
+set(full_program corvane)
+if(CORVANE_STATIC)
+  set(full_program corvane_run)
+endif()
+add_executable(${full_program} platform/posix/main.cpp)
+target_link_libraries(${full_program} PRIVATE corvane_posix ${CMAKE_DL_LIBS})
+target_link_options(${full_program} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
+
+# The check that every login runs, and that nearly always finds enough
+# space, is linked statically: no dynamic loader, no shared library, no
+# relocation (a dynamically linked C program that calls statvfs alone takes
+# longer than this whole check). Where there is something to show or write,
+# it hands the run over to the full program (corvane-run), since glibc's
+# run-time loading (NSS, gconv, dlopen) is not safe in a static program.
+if(CORVANE_STATIC)
+  set_target_properties(corvane_run PROPERTIES OUTPUT_NAME corvane-run)
+  add_executable(corvane platform/posix/check_main.cpp)
+  target_link_libraries(corvane PRIVATE corvane_posix)
+  target_link_options(corvane PRIVATE -static-pie -Wl,--gc-sections)
+  add_dependencies(corvane corvane_run)
+endif()
+foreach(layer corvane_posix corvane_logic)
+  target_compile_options(${layer} PRIVATE -ffunction-sections -fdata-sections)
+endforeach()
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)

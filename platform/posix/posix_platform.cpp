@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <vector>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -35,10 +36,37 @@ namespace {
 // argv[1..] as the process was given them.
 int g_argumentCount = 0;
 char** g_arguments = nullptr;
+char* g_programName = nullptr;
 
 // The locale categories the program uses are loaded from the environment
 // when first needed (a check that finds enough space needs none of them).
 bool g_localeFromEnvironment = false;
+
+// The program named by HandOverTo, when this one is the statically linked
+// check; empty in the full program.
+std::string g_fullProgram;
+
+
+// The statically linked check does nothing that needs glibc to load code at
+// run time (NSS modules for the user database, gconv modules for character
+// sets other than UTF-8, the GTK module): nothing of it is safe in a static
+// program. Where the run comes to such a step, nothing has been shown or
+// written yet; the full program takes over with the same arguments and
+// environment and does the whole run itself.
+void HandOver() {
+  if (g_fullProgram.empty()) return;
+  const std::string dir = OwnDirectory();
+  for (const char* relative : {"/", "/../lib/corvane/"}) {
+    std::string path = dir + relative + g_fullProgram;
+    // argv[0] stays the name it was started by: the windows' class is
+    // "corvane" whichever of the two programs shows them.
+    std::vector<char*> argv{g_programName != nullptr ? g_programName : path.data()};
+    for (int i = 0; i < g_argumentCount; ++i) argv.push_back(g_arguments[i]);
+    argv.push_back(nullptr);
+    if (!dir.empty()) execv(path.c_str(), argv.data());
+  }
+  throw Failure("the full program is missing");
+}
 
 void UseLocale(int category) {
   static unsigned loaded = 0;
@@ -46,6 +74,13 @@ void UseLocale(int category) {
   if (!g_localeFromEnvironment || (loaded & bit) != 0) return;
   loaded |= bit;
   setlocale(category, "");
+  if (category == LC_CTYPE) {
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr ||
+        (std::strcmp(codeset, "UTF-8") != 0 && std::strcmp(codeset, "ANSI_X3.4-1968") != 0)) {
+      HandOver();
+    }
+  }
 }
 
 // Decodes one character of the locale's character set from at most
@@ -105,6 +140,8 @@ struct GtkModule {
   corvane_gtk_show_form_fn showForm = nullptr;
 };
 
+}  // namespace
+
 std::string OwnDirectory() {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -115,6 +152,8 @@ std::string OwnDirectory() {
   *slash = '\0';
   return path;
 }
+
+namespace {
 
 // Loaded from beside the program or from its installed lib/corvane folder,
 // never through a search path or the current directory.
@@ -313,6 +352,7 @@ std::wstring FirstSeparator(const char* format, const wchar_t* fallback) {
 }
 
 void SetArguments(int argc, char** argv) {
+  g_programName = argc > 0 ? argv[0] : nullptr;
   g_argumentCount = argc > 1 ? argc - 1 : 0;
   g_arguments = argc > 1 ? argv + 1 : nullptr;
 }
@@ -320,6 +360,10 @@ void SetArguments(int argc, char** argv) {
 void Start(int argc, char** argv) {
   g_localeFromEnvironment = true;
   SetArguments(argc, argv);
+}
+
+void HandOverTo(const char* fullProgram) {
+  g_fullProgram = fullProgram;
 }
 
 // The items of argv joined by single spaces; the cursor is an item and a
@@ -387,6 +431,7 @@ BOOL DriveGeometry(unsigned long long blockSize, unsigned long long blocks,
 }
 
 BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
+  HandOver();  // the user database may be more than a file
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::string scratch(size > 0 ? std::size_t(size) : 16384, '\0');
   struct passwd entry {};
@@ -428,6 +473,9 @@ std::wstring EnvironmentVariable(const std::wstring& name) {
 }
 
 std::wstring FromAnsi(const std::string& bytes) {
+  bool ascii = true;
+  for (unsigned char c : bytes) ascii = ascii && c < 0x80;
+  if (ascii) return std::wstring(bytes.begin(), bytes.end());
   std::wstring out;
   out.reserve(bytes.size());
   std::size_t at = 0;
@@ -513,6 +561,7 @@ std::wstring UpperCase(const std::wstring& text) {
 }
 
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
+  HandOver();
   if (DisplayNamed()) {
     if (const GtkModule* gtk = LoadGtkModule()) {
       const int rc =
@@ -529,6 +578,7 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
 }
 
 void ShowFormModal(about::Form& form) {
+  HandOver();
   if (!DisplayNamed()) throw Failure("no display");
   const GtkModule* gtk = LoadGtkModule();
   if (gtk == nullptr) throw Failure("no window module");

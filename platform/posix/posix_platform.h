@@ -1,6 +1,8 @@
 // What the Linux entry point and the Linux tests need beyond the seam.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace platform {
@@ -8,6 +10,16 @@ namespace platform {
 // Process-wide set-up, once, before anything else: the arguments, and the
 // locale categories read from the environment as they are first needed.
 void Start(int argc, char** argv);
+
+// Makes this program the statically linked check: where the run comes to a
+// step that a static program cannot take safely (showing a window, looking
+// up the user, a character set other than UTF-8), it executes the named full
+// program, from its own folder or its installed lib/corvane folder, with the
+// same arguments, and that program does the whole run.
+void HandOverTo(const char* fullProgram);
+
+// The folder the running program lives in; empty when it cannot be read.
+std::string OwnDirectory();
 
 // The argument text is argv[1..] joined with single spaces. (Start sets it;
 // the tests set it alone and keep the locale they chose themselves.)

@@ -8,8 +8,31 @@ scratch
 cd "$SCRATCH"
 
 # The binary links no GUI library: the check costs no toolkit.
-if ldd "$corvane" | grep -E -i 'gtk|gdk|glib|cairo|pango|libX'; then
+if ldd "$corvane" 2>/dev/null | grep -E -i 'gtk|gdk|glib|cairo|pango|libX'; then
   fail "corvane links a GUI library"
+fi
+
+# Where it is built that way, the check is linked statically and hands what
+# a static program cannot do safely (a window, the user database, a
+# character set other than UTF-8) to corvane-run beside it.
+full=$(dirname "$(realpath "$corvane")")/corvane-run
+if [ -x "$full" ]; then
+  need file
+  file "$(realpath "$corvane")" | grep -Eq 'static-pie linked|statically linked' ||
+    fail "the check is not linked statically: $(file "$corvane")"
+  mkdir alone
+  cp "$corvane" alone/corvane
+  run_quiet alone/corvane 3 99 "$SCRATCH/alone.log"   # no full program: nothing written
+  [ ! -e alone.log ] || fail "a record without the full program"
+  latin=$(printf 'gr\xfcn.log')
+  LC_ALL=de_DE.ISO-8859-1 run_quiet "$corvane" 3 99 "$SCRATCH/$latin"
+  grep -Eq '^[0-9]{2}\.[0-9]{2}\.[0-9]{4},' "$SCRATCH/$latin" || fail "Latin-1 locale: $(ls; cat -A "$SCRATCH/$latin")"
+  # A user who is not in /etc/passwd (the static program must not look them up).
+  if [ "$(id -u)" = 0 ]; then
+    chmod 777 "$SCRATCH"
+    USER=nobody-here run_quiet setpriv --reuid=54322 --regid=54322 --clear-groups "$corvane" 3 99 "$SCRATCH/uid.log"
+    [ "$(cut -d, -f3 uid.log)" = NOBODY-HERE ] || fail "a user without an account: $(cat -A uid.log)"
+  fi
 fi
 
 share=$(stable_share)
