@@ -64,7 +64,7 @@ run_quiet "$corvane" 3 "$share" "$SCRATCH/none.log"
 [ ! -e none.log ] || fail "a share equal to the threshold wrote a record"
 
 # The regional date separator and the locale's character set.
-if locale -a | grep -qi '^de_DE.utf8$'; then
+if grep -qi '^de_DE.utf8$' < <(locale -a); then
   LC_ALL=de_DE.UTF-8 run_quiet "$corvane" 3 99 "$SCRATCH/de.log"
   grep -Eq '^[0-9]{2}\.[0-9]{2}\.[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},' de.log ||
     fail "German date: $(cat -A de.log)"

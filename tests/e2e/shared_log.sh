@@ -119,7 +119,7 @@ while read -r loc; do
   count=$((count + 1))
 done < <(locale -a)
 for loc in ar_AE bo_CN fi_FI de_DE ja_JP; do
-  locale -a | grep -Eqx "$loc(\.utf8)?" || fail "locale $loc is missing (run scripts/install-test-deps)"
+  grep -Eqx "$loc(\.utf8)?" < <(locale -a) || fail "locale $loc is missing (run scripts/install-test-deps)"
 done
 echo "five fields in each of $count locales"
 echo ok
