@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace about {
@@ -24,14 +24,21 @@ using DWORD = std::uint32_t;
 using UINT = std::uint32_t;
 using BOOL = std::int32_t;
 
-struct Failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// What is thrown names the failure with a fixed text; nothing is ever shown.
+// (Not std::runtime_error: its string would bring in parts of the C++
+// runtime that import functions older Windows lacks.)
+struct Failure : std::exception {
+  explicit Failure(const char* what) noexcept : message(what) {}
+  const char* what() const noexcept override { return message; }
+  const char* message;
 };
 
-// Bytes that the code page cannot decode are kept as the characters
-// kEscapedByte + byte (U+DC80 to U+DCFF, lone surrogates that no decoding
-// yields otherwise), and ToAnsi turns them back into the same bytes: a path
-// reaches the file system as it was given.
+// Where the platform can tell them (Linux), bytes that the code page cannot
+// decode are kept as the characters kEscapedByte + byte (U+DC80 to U+DCFF,
+// lone surrogates that no decoding yields otherwise), and ToAnsi turns them
+// back into the same bytes: a path reaches the file system as it was given.
+// (Windows converts with flags 0, which every code page takes: such a byte
+// comes back as the code page's default character.)
 constexpr wchar_t kEscapedByte = 0xDC00;
 constexpr bool IsEscapedByte(wchar_t c) {
   return c >= kEscapedByte + 0x80 && c <= kEscapedByte + 0xFF;
@@ -68,8 +75,10 @@ BOOL GetComputerNameA(char* lpBuffer, DWORD* nSize);
 std::wstring EnvironmentVariable(const std::wstring& name);
 
 // Conversions between the program's text and the system's ANSI code page.
-// FromAnsi never fails (see kEscapedByte); ToAnsi throws on a character the
-// code page cannot represent.
+// Neither ends a run for a character the other side lacks: FromAnsi keeps
+// undecodable bytes (see kEscapedByte); ToAnsi writes the code page's default
+// character on Windows and throws on Linux (where decoded text always goes
+// back). Appending checks a path's round trip itself.
 std::wstring FromAnsi(const std::string& bytes);
 std::string ToAnsi(const std::wstring& text);
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "about/frmSplash.h"
@@ -27,16 +26,27 @@ bool StartsWithAt(const std::wstring& text, std::size_t pos, const std::wstring&
   return !part.empty() && text.compare(pos, part.size(), part) == 0;
 }
 
+// A number in plain decimal, at least `width` digits (zeros in front), with
+// a minus sign when negative; no grouping, whatever the locale.
+std::wstring Decimal(long long value, int width = 1) {
+  const bool negative = value < 0;
+  unsigned long long magnitude =
+      negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  std::wstring digits;
+  do {
+    digits.insert(digits.begin(), wchar_t(L'0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (digits.size() < std::size_t(width)) digits.insert(0, std::size_t(width) - digits.size(), L'0');
+  return negative ? L"-" + digits : digits;
+}
+
 std::wstring TwoDigits(int value) {
-  wchar_t out[16];
-  std::swprintf(out, 16, L"%02d", value);
-  return out;
+  return Decimal(value, 2);
 }
 
 std::wstring FourDigits(int value) {
-  wchar_t out[16];
-  std::swprintf(out, 16, L"%04d", value);
-  return out;
+  return Decimal(value, 4);
 }
 
 bool IsControl(wchar_t c) {
@@ -348,10 +358,10 @@ void Main() {
     if (!Below) return;
 
     const std::wstring WarningLine =
-        L"The Windows drive free space is below " + std::to_wstring(Threshold) + L" % !";
+        L"The Windows drive free space is below " + Decimal(Threshold) + L" % !";
     const std::wstring LowSpaceNotice =
-        L"The Windows drive capacity is: " + std::to_wstring(TotalMb) + L" Mb\r" +
-        L"The Windows drive free space is: " + std::to_wstring(FreeMb) + L" Mb\r\r" + WarningLine;
+        L"The Windows drive capacity is: " + Decimal(TotalMb) + L" Mb\r" +
+        L"The Windows drive free space is: " + Decimal(FreeMb) + L" Mb\r\r" + WarningLine;
 
     bool LogWanted = false;
     if (Mode == 1 || Mode == 2) {

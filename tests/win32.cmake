@@ -1,22 +1,11 @@
-# Tests of the real corvane.exe under Wine (the unit tests above run there
-# too, through the cross-compiling emulator).
-set(e2e ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
-set(xvfb_file ${CMAKE_CURRENT_BINARY_DIR}/xvfb.display)
-set(shots ${CMAKE_BINARY_DIR}/screenshots)
-set(wine_run ${CMAKE_BINARY_DIR}/wine-run)
-
-add_test(NAME xvfb.start COMMAND bash ${e2e}/xvfb.sh start ${xvfb_file})
-add_test(NAME xvfb.stop COMMAND bash ${e2e}/xvfb.sh stop ${xvfb_file})
-set_tests_properties(xvfb.start PROPERTIES FIXTURES_SETUP xvfb)
-set_tests_properties(xvfb.stop PROPERTIES FIXTURES_CLEANUP xvfb)
-
-add_test(NAME e2e.pe_check COMMAND /usr/bin/python3 ${e2e}/pe_check.py $<TARGET_FILE:corvane>)
-add_test(NAME e2e.wine_check COMMAND bash ${e2e}/wine_check.sh $<TARGET_FILE:corvane> ${wine_run})
-add_test(NAME e2e.wine_windows
-         COMMAND bash ${e2e}/wine_windows.sh $<TARGET_FILE:corvane> ${wine_run} ${shots})
-set_tests_properties(e2e.wine_check e2e.wine_windows PROPERTIES TIMEOUT 600)
-set_tests_properties(e2e.wine_windows PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb
-                     ENVIRONMENT "CORVANE_XVFB_FILE=${xvfb_file}")
+# Tests of the real corvane.exe: its file as Windows' loader reads it, and
+# the program under Wine.
+set(exe $<TARGET_FILE:corvane>)
+add_test(NAME e2e.pe_check
+         COMMAND /usr/bin/python3 ${e2e}/pe_check.py ${exe} ${CMAKE_BINARY_DIR}/corvane.map)
+corvane_e2e(wine_check WINE TIMEOUT 600 ARGS ${exe} ${wine_run})
+corvane_e2e(wine_windows WINE DISPLAY TIMEOUT 600 ARGS ${exe} ${wine_run} ${shots})
+corvane_e2e(wine_versions WINE DISPLAY TIMEOUT 900 ARGS ${exe} ${wine_run} ${shots})
 
 # The ZIP for Windows administrators: the program, its readme, the logon script.
 add_test(NAME e2e.zip COMMAND bash -c

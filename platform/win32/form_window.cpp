@@ -1,4 +1,5 @@
-// Forms as real Win32 windows, drawn from their layout data.
+// Forms as real Win32 windows, drawn from their layout data. Every call that
+// takes text is the ANSI form, which Windows 95, 98 and ME implement.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -15,7 +16,7 @@ namespace platform {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"CorvaneForm";
+constexpr char kClassName[] = "CorvaneForm";
 constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
 constexpr int kFirstControlId = 100;
 
@@ -26,7 +27,8 @@ struct View {
   double twipsPerPixelX = 15, twipsPerPixelY = 15;
   int dpiY = 96;
   std::vector<HFONT> fonts;  // one per control, or null
-  std::vector<HBITMAP> pictures;
+  std::vector<HBITMAP> pictures;  // transparent parts made black
+  std::vector<HBITMAP> masks;     // monochrome: 1 where transparent
   HBRUSH back = nullptr;
   bool done = false;
   bool failed = false;
@@ -53,16 +55,63 @@ RECT ControlRect(const View& v, const about::Control& c) {
 
 HFONT MakeFont(const about::Font* font, int dpiY) {
   if (font == nullptr) return nullptr;
-  return CreateFontW(-int(font->size * dpiY / 72.0 + 0.5), 0, 0, 0,
+  return CreateFontA(-int(font->size * dpiY / 72.0 + 0.5), 0, 0, 0,
                      font->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, font->name.c_str());
+                     DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font->name).c_str());
 }
 
 HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
   if (name != "logo") return nullptr;
   return static_cast<HBITMAP>(
-      LoadImageW(instance, MAKEINTRESOURCEW(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+      LoadImageA(instance, MAKEINTRESOURCEA(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+// The picture's transparent colour as a monochrome mask (1 where
+// transparent), and the picture's transparent parts made black, so that
+// SRCAND with the mask and then SRCPAINT with the picture draw it over
+// whatever is below: the way every Windows since 3.0 can.
+HBITMAP MakeMask(HBITMAP picture) {
+  BITMAP info;
+  if (picture == nullptr || GetObjectA(picture, sizeof info, &info) == 0) return nullptr;
+  HBITMAP mask = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+  HDC source = CreateCompatibleDC(nullptr), target = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSource = SelectObject(source, picture), oldTarget = SelectObject(target, mask);
+  SetBkColor(source, kTransparentKey);  // colour to monochrome: the back colour gives 1
+  BitBlt(target, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+  SetBkColor(source, RGB(0, 0, 0));  // monochrome to colour: 1 gives the back colour
+  SetTextColor(source, RGB(255, 255, 255));
+  BitBlt(source, 0, 0, info.bmWidth, info.bmHeight, target, 0, 0, SRCAND);
+  SelectObject(source, oldSource);
+  SelectObject(target, oldTarget);
+  DeleteDC(source);
+  DeleteDC(target);
+  return mask;
+}
+
+void DrawPicture(HDC dc, HBITMAP picture, HBITMAP mask, const RECT& r) {
+  BITMAP info;
+  if (GetObjectA(picture, sizeof info, &info) == 0) return;
+  HDC source = CreateCompatibleDC(dc);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  SetStretchBltMode(dc, COLORONCOLOR);
+  const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+  const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(source, mask);
+  StretchBlt(dc, r.left, r.top, w, h, source, 0, 0, info.bmWidth, info.bmHeight, SRCAND);
+  SelectObject(source, picture);
+  StretchBlt(dc, r.left, r.top, w, h, source, 0, 0, info.bmWidth, info.bmHeight, SRCPAINT);
+  SelectObject(source, old);
+  SetBkColor(dc, back);
+  SetTextColor(dc, text);
+  DeleteDC(source);
+}
+
+// The form has been unloaded: the modal loop is woken, whatever message
+// brought it here (one sent from another process included), and ends.
+void Finish(View& v) {
+  v.done = true;
+  if (v.window != nullptr) PostMessageA(v.window, WM_NULL, 0, 0);
 }
 
 // Runs one form event; a failure inside it closes the form, and is reported
@@ -70,10 +119,10 @@ HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
 void Run(View& v, const std::function<bool(about::Form&)>& event) {
   if (v.done) return;
   try {
-    if (event(*v.form)) v.done = true;
+    if (event(*v.form)) Finish(v);
   } catch (...) {
     v.failed = true;
-    v.done = true;
+    Finish(v);
   }
 }
 
@@ -97,16 +146,10 @@ void Paint(View& v, HDC dc) {
         DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
         break;
       case about::ControlKind::Picture:
-        if (HBITMAP picture = v.pictures[i]) {
-          BITMAP info;
-          GetObjectW(picture, sizeof info, &info);
-          HDC source = CreateCompatibleDC(dc);
-          HGDIOBJ old = SelectObject(source, picture);
-          const int w = std::min<int>(info.bmWidth, r.right - r.left);
-          const int h = std::min<int>(info.bmHeight, r.bottom - r.top);
-          TransparentBlt(dc, r.left, r.top, w, h, source, 0, 0, w, h, kTransparentKey);
-          SelectObject(source, old);
-          DeleteDC(source);
+        // The picture fills the control: its size in twips is the control's,
+        // so at any resolution it scales with the rest.
+        if (v.pictures[i] != nullptr && v.masks[i] != nullptr) {
+          DrawPicture(dc, v.pictures[i], v.masks[i], r);
         }
         break;
       case about::ControlKind::Label: {
@@ -114,7 +157,8 @@ void Paint(View& v, HDC dc) {
         SetTextColor(dc, Resolve(c.foreColor));
         UINT format = DT_NOPREFIX | (c.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
         format |= c.alignment == about::Alignment::Center ? DT_CENTER : DT_LEFT;
-        DrawTextW(dc, c.caption.c_str(), int(c.caption.size()), &r, format);
+        const std::string caption = ToAnsi(c.caption);
+        DrawTextA(dc, caption.c_str(), int(caption.size()), &r, format);
         if (old) SelectObject(dc, old);
         break;
       }
@@ -142,7 +186,8 @@ void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
   HGDIOBJ old = v.fonts[index] ? SelectObject(item.hDC, v.fonts[index]) : nullptr;
   RECT text = r;
   if (pushed) OffsetRect(&text, 1, 1);
-  DrawTextW(item.hDC, c.caption.c_str(), int(c.caption.size()), &text,
+  const std::string caption = ToAnsi(c.caption);
+  DrawTextA(item.hDC, caption.c_str(), int(caption.size()), &text,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (old) SelectObject(item.hDC, old);
   if (item.itemState & ODS_FOCUS) {
@@ -153,13 +198,13 @@ void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* v = reinterpret_cast<View*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* v = reinterpret_cast<View*>(GetWindowLongA(window, GWL_USERDATA));
   if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return DefWindowProcW(window, message, wParam, lParam);
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(create->lpCreateParams));
+    return DefWindowProcA(window, message, wParam, lParam);
   }
-  if (v == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (v == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
@@ -190,10 +235,10 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       DrawButton(*v, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_CLOSE:
-      v->done = true;  // closing the window unloads the form
+      Finish(*v);  // closing the window unloads the form
       return 0;
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -202,22 +247,22 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 void ShowFormModal(about::Form& form) {
   View v;
   v.form = &form;
-  v.instance = GetModuleHandleW(nullptr);
+  v.instance = GetModuleHandleA(nullptr);
 
-  WNDCLASSEXW wc{};
+  WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = FormProc;
   wc.hInstance = v.instance;
-  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
   if (!form.icon.empty()) {
     wc.hIcon = static_cast<HICON>(
-        LoadImageW(v.instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 32, 32, 0));
+        LoadImageA(v.instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 32, 32, 0));
     wc.hIconSm = static_cast<HICON>(
-        LoadImageW(v.instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, 16, 16, 0));
+        LoadImageA(v.instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 16, 16, 0));
   }
   wc.lpszClassName = kClassName;
-  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw Failure("cannot register the window class");
   }
 
@@ -233,8 +278,10 @@ void ShowFormModal(about::Form& form) {
     const bool texty =
         c.kind == about::ControlKind::Label || c.kind == about::ControlKind::CommandButton;
     v.fonts.push_back(texty ? MakeFont(about::FontOf(form, c), v.dpiY) : nullptr);
-    v.pictures.push_back(c.kind == about::ControlKind::Picture ? LoadPicture(v.instance, c.picture)
-                                                               : nullptr);
+    HBITMAP picture =
+        c.kind == about::ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
+    v.masks.push_back(MakeMask(picture));
+    v.pictures.push_back(picture);
   }
 
   // Border style 3 without a caption: a fixed dialog frame and no title bar;
@@ -249,8 +296,8 @@ void ShowFormModal(about::Form& form) {
     x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  v.window = CreateWindowExW(exStyle, kClassName, form.caption.c_str(), style, x, y, width, height,
-                             nullptr, nullptr, v.instance, &v);
+  v.window = CreateWindowExA(exStyle, kClassName, ToAnsi(form.caption).c_str(), style, x, y, width,
+                             height, nullptr, nullptr, v.instance, &v);
   if (v.window == nullptr) {
     for (HFONT f : v.fonts)
       if (f) DeleteObject(f);
@@ -263,12 +310,12 @@ void ShowFormModal(about::Form& form) {
     const about::Control& c = form.controls[i];
     if (c.kind != about::ControlKind::CommandButton) continue;
     const RECT r = ControlRect(v, c);
-    HWND button = CreateWindowExW(
-        0, L"BUTTON", c.caption.c_str(),
+    HWND button = CreateWindowExA(
+        0, "BUTTON", ToAnsi(c.caption).c_str(),
         WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | (c.tabStop ? WS_TABSTOP : 0), r.left, r.top,
         r.right - r.left, r.bottom - r.top, v.window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), v.instance, nullptr);
-    if (button && v.fonts[i]) SendMessageW(button, WM_SETFONT, WPARAM(v.fonts[i]), FALSE);
+    if (button && v.fonts[i]) SendMessageA(button, WM_SETFONT, WPARAM(v.fonts[i]), FALSE);
     if (button && c.tabStop && focus == nullptr) focus = button;
   }
 
@@ -281,7 +328,7 @@ void ShowFormModal(about::Form& form) {
   // form sees every typed character before the control that has the focus.
   MSG msg;
   while (!v.done) {
-    const int got = GetMessageW(&msg, nullptr, 0, 0);
+    const int got = GetMessageA(&msg, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) PostQuitMessage(int(msg.wParam));
       break;
@@ -292,13 +339,15 @@ void ShowFormModal(about::Form& form) {
       if (v.done) break;
     }
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    DispatchMessageA(&msg);
   }
 
   DestroyWindow(v.window);
   for (HFONT f : v.fonts)
     if (f) DeleteObject(f);
   for (HBITMAP b : v.pictures)
+    if (b) DeleteObject(b);
+  for (HBITMAP b : v.masks)
     if (b) DeleteObject(b);
   DeleteObject(v.back);
   if (v.failed) throw Failure("a form event failed");

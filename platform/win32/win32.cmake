@@ -5,10 +5,15 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)
 
-add_executable(corvane WIN32 platform/win32/main.cpp platform/win32/win32_platform.cpp
-                       platform/win32/form_window.cpp platform/win32/corvane.rc)
+add_executable(corvane WIN32 platform/win32/main.cpp platform/win32/process.cpp
+                       platform/win32/win32_platform.cpp platform/win32/form_window.cpp
+                       platform/win32/corvane.rc)
 target_include_directories(corvane PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(corvane PRIVATE corvane_logic advapi32 msimg32 gdi32 user32 kernel32)
+target_link_libraries(corvane PRIVATE corvane_logic advapi32 gdi32 user32 kernel32)
 set_target_properties(corvane PROPERTIES OUTPUT_NAME corvane SUFFIX .exe)
+# Stripped; the link map tells the tests where data lies inside .text.
+target_link_options(corvane PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane.map)
+# The tests run the programs through Wine in a prefix of the build tree.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set_source_files_properties(platform/win32/corvane.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/assets/corvane.ico;${PROJECT_SOURCE_DIR}/assets/logo.bmp")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/assets/corvane.ico;${PROJECT_SOURCE_DIR}/assets/logo.bmp;${PROJECT_SOURCE_DIR}/platform/win32/corvane.manifest")

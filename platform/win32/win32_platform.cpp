@@ -1,4 +1,7 @@
-// The program's home platform: every call is the real Win32 one.
+// The program's home platform: every call is the real Win32 one, and every
+// one that takes or gives text is the ANSI ("A") form, which every Windows
+// from 95 on implements (the "W" forms are stubs that fail on 95, 98 and ME).
+// Text is converted to and from the ANSI code page at the call.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -13,11 +16,13 @@ namespace platform {
 
 namespace {
 
+// A locale setting as text; the fallback where there is none. Empty is
+// kept as empty when no fallback is given.
 std::wstring LocaleText(LCTYPE type, const wchar_t* fallback) {
-  wchar_t buffer[16] = {};
-  const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, 16);
+  char buffer[16] = {};
+  const int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, sizeof buffer);
   if (n <= 1) return fallback;
-  return std::wstring(buffer, static_cast<std::size_t>(n - 1));
+  return FromAnsi(std::string(buffer, static_cast<std::size_t>(n - 1)));
 }
 
 // Seconds between 1601-01-01 (FILETIME) and 1970-01-01 (Instant).
@@ -27,19 +32,21 @@ constexpr long long kEpochDifference = 11644473600LL;
 
 namespace {
 
-// The command line less the program's own name, quoted or not.
-const wchar_t* ArgumentText() {
-  static const wchar_t* text = [] {
-    const wchar_t* p = GetCommandLineW();
-    if (p == nullptr) return L"";
-    if (*p == L'"') {
+// The command line less the program's own name, quoted or not, as text.
+const std::wstring& ArgumentText() {
+  static const std::wstring text = [] {
+    const char* p = GetCommandLineA();
+    if (p == nullptr) return std::wstring();
+    // '"', space and tab are never the second byte of a double-byte
+    // character, so the name ends where they say.
+    if (*p == '"') {
       ++p;
-      while (*p != L'\0' && *p != L'"') ++p;
-      if (*p == L'"') ++p;
+      while (*p != '\0' && *p != '"') ++p;
+      if (*p == '"') ++p;
     } else {
-      while (*p != L'\0' && *p != L' ' && *p != L'\t') ++p;
+      while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
     }
-    return p;
+    return FromAnsi(p);
   }();
   return text;
 }
@@ -47,10 +54,9 @@ const wchar_t* ArgumentText() {
 }  // namespace
 
 bool NextArgumentChar(ArgumentCursor& cursor, wchar_t& c) {
-  const wchar_t next = ArgumentText()[cursor.offset];
-  if (next == L'\0') return false;
-  c = next;
-  ++cursor.offset;
+  const std::wstring& text = ArgumentText();
+  if (cursor.offset >= text.size()) return false;
+  c = text[cursor.offset++];
   return true;
 }
 
@@ -87,81 +93,39 @@ BOOL GetComputerNameA(char* lpBuffer, DWORD* nSize) {
 }
 
 std::wstring EnvironmentVariable(const std::wstring& name) {
-  std::vector<wchar_t> buffer(256);
+  const std::string ansiName = ToAnsi(name);
+  std::string buffer(256, '\0');
   for (;;) {
-    SetLastError(ERROR_SUCCESS);
-    const ::DWORD n = GetEnvironmentVariableW(name.c_str(), buffer.data(), ::DWORD(buffer.size()));
+    const ::DWORD n = GetEnvironmentVariableA(ansiName.c_str(), buffer.data(), ::DWORD(buffer.size()));
     if (n == 0) return {};
-    if (n < buffer.size()) return std::wstring(buffer.data(), n);
+    if (n < buffer.size()) return FromAnsi(buffer.substr(0, n));
     buffer.resize(n);
   }
 }
 
-namespace {
-
-// Bytes in the ANSI code page to text; false when they are not valid there.
-bool Decode(const char* bytes, int size, std::wstring& out) {
-  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, size, nullptr, 0);
-  if (n <= 0) return false;
-  const std::size_t start = out.size();
-  out.resize(start + std::size_t(n));
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, size, &out[start], n);
-  return true;
-}
-
-std::string EncodeRun(const std::wstring& text);
-
-}  // namespace
-
+// Both conversions use flags 0 and no default character: the only form that
+// every code page takes, UTF-8 (65001) among them. A byte that is no valid
+// character, or a character the code page lacks, comes out as the code
+// page's default; where that matters (a path) the caller converts back and
+// compares.
 std::wstring FromAnsi(const std::string& bytes) {
-  std::wstring out;
-  if (bytes.empty() || Decode(bytes.data(), int(bytes.size()), out)) return out;
-  // Not valid as a whole: character by character (at most four bytes each),
-  // a byte that begins no character standing for itself.
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    std::size_t used = 0;
-    for (std::size_t n = 1; n <= 4 && at + n <= bytes.size() && used == 0; ++n) {
-      if (Decode(bytes.data() + at, int(n), out)) used = n;
-    }
-    if (used == 0) {
-      out.push_back(wchar_t(kEscapedByte + static_cast<unsigned char>(bytes[at])));
-      used = 1;
-    }
-    at += used;
-  }
+  if (bytes.empty()) return {};
+  const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+  if (n <= 0) throw Failure("not text in the ANSI code page");
+  std::wstring out(std::size_t(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), out.data(), n);
   return out;
 }
 
 std::string ToAnsi(const std::wstring& text) {
-  // Escaped bytes go back as the bytes they stand for; the text between
-  // them is encoded.
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !IsEscapedByte(text[i])) continue;
-    out += EncodeRun(text.substr(start, i - start));
-    if (i < text.size()) out.push_back(char(text[i] - kEscapedByte));
-    start = i + 1;
-  }
-  return out;
-}
-
-namespace {
-
-std::string EncodeRun(const std::wstring& text) {
   if (text.empty()) return {};
-  ::BOOL usedDefault = FALSE;
-  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()),
-                                    nullptr, 0, nullptr, &usedDefault);
-  if (n <= 0 || usedDefault) throw Failure("not representable in the ANSI code page");
+  const int n =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) throw Failure("no text in the ANSI code page");
   std::string out(std::size_t(n), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), int(text.size()), out.data(), n,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), out.data(), n, nullptr, nullptr);
   return out;
 }
-
-}  // namespace
 
 Instant Clock() {
   FILETIME now;
@@ -175,8 +139,9 @@ LocalTime ToLocalTime(Instant moment) {
   const unsigned long long ticks =
       static_cast<unsigned long long>(moment + kEpochDifference) * 10000000ULL;
   FILETIME utc{static_cast<::DWORD>(ticks & 0xFFFFFFFFu), static_cast<::DWORD>(ticks >> 32)};
-  SYSTEMTIME u, local;
-  if (!FileTimeToSystemTime(&utc, &u) || !SystemTimeToTzSpecificLocalTime(nullptr, &u, &local)) {
+  FILETIME localFile;
+  SYSTEMTIME local;
+  if (!FileTimeToLocalFileTime(&utc, &localFile) || !FileTimeToSystemTime(&localFile, &local)) {
     throw Failure("no local time");
   }
   return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
@@ -185,9 +150,7 @@ LocalTime ToLocalTime(Instant moment) {
 NumberSeparators UserNumberSeparators() {
   NumberSeparators s;
   s.decimal = LocaleText(LOCALE_SDECIMAL, L".");
-  wchar_t grouping[16] = {};
-  const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, grouping, 16);
-  if (n > 1) s.grouping.assign(grouping, std::size_t(n - 1));
+  s.grouping = LocaleText(LOCALE_STHOUSAND, L"");
   return s;
 }
 
@@ -207,10 +170,10 @@ bool ParsePlainNumber(const std::string& plain, double& value) {
 }
 
 std::wstring UpperCase(const std::wstring& text) {
-  if (text.empty()) return {};
-  std::wstring out = text;
-  CharUpperBuffW(out.data(), ::DWORD(out.size()));
-  return out;
+  std::string bytes = ToAnsi(text);
+  if (bytes.empty()) return {};
+  CharUpperBuffA(bytes.data(), ::DWORD(bytes.size()));
+  return FromAnsi(bytes);
 }
 
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
@@ -221,27 +184,32 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
     shown += text[i];
     if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n')) shown += L'\n';
   }
-  if (MessageBoxW(nullptr, shown.c_str(), caption.c_str(), style | MB_SETFOREGROUND) == 0) {
+  if (MessageBoxA(nullptr, ToAnsi(shown).c_str(), ToAnsi(caption).c_str(),
+                  style | MB_SETFOREGROUND) == 0) {
     throw Failure("message box failed");
   }
 }
 
 void AppendRecord(const std::wstring& path, const std::wstring& record) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
+  // A path with a character the code page lacks would name another file.
+  const std::string file = ToAnsi(path);
+  if (FromAnsi(file) != path) throw Failure("the path has no name in the ANSI code page");
   const std::string line = ToAnsi(record) + "\r\n";
-  // Appending only: every write lands at the end of the file, whatever other
-  // workstations append at the same moment.
-  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw Failure("cannot open the log file");
+  // Append-data access alone: every write lands at the end of the file,
+  // whatever other workstations append at the same moment, and a share that
+  // grants users nothing but appending is enough.
+  HANDLE handle = CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw Failure("cannot open the log file");
   // A pipe, a serial port or a console is no log file: nothing goes there.
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
     throw Failure("the log is not a file");
   }
   ::DWORD written = 0;
-  const ::BOOL ok = WriteFile(file, line.data(), ::DWORD(line.size()), &written, nullptr);
-  const ::BOOL closed = CloseHandle(file);
+  const ::BOOL ok = WriteFile(handle, line.data(), ::DWORD(line.size()), &written, nullptr);
+  const ::BOOL closed = CloseHandle(handle);
   if (!ok || written != line.size() || !closed) throw Failure("cannot write the log file");
 }
 

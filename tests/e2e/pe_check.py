@@ -4,8 +4,38 @@ import sys
 
 import pefile
 
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msimg32.dll",
-               "msvcrt.dll", "comctl32.dll", "shell32.dll"}
+import os
+import re
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"}
+
+
+def allowed_imports():
+    allowed = {}
+    with open(os.path.join(HERE, "win32_imports.txt")) as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            words = line.split(maxsplit=4)
+            dll, name, where = words[0].upper(), words[1], words[2:4]
+            note = words[4] if len(words) > 4 else ""
+            if where != ["95", "NT4"]:
+                fail(f"allow-list entry {dll} {name} does not say it exists on 95 and NT4")
+            if re.search(r"[a-z]W$", name) and not note.startswith("W: "):
+                fail(f"allow-list entry {dll} {name} is a W function without its reason")
+            allowed[(dll, name)] = note
+    return allowed
+
+
+def win95_kernel32():
+    names = set()
+    with open(os.path.join(HERE, "win95_kernel32_exports.txt")) as f:
+        for line in f:
+            if not line.startswith("#"):
+                names.update(line.split())
+    return names
 
 
 def fail(message):
@@ -27,6 +57,47 @@ if not imports <= SYSTEM_DLLS:
 for needed in ("kernel32.dll", "advapi32.dll", "user32.dll"):
     if needed not in imports:
         fail(f"{needed} not imported")
+
+# Every function it imports is one that Windows 95 and NT 4.0 both export.
+allowed = allowed_imports()
+kernel95 = win95_kernel32()
+for dll, name in allowed:
+    if dll == "KERNEL32.DLL" and name not in kernel95:
+        fail(f"allow-list entry KERNEL32 {name}: Windows 95's kernel32 does not export it")
+functions = [(e.dll.decode().upper(), i.name.decode() if i.name else f"#{i.ordinal}")
+             for e in pe.DIRECTORY_ENTRY_IMPORT for i in e.imports]
+outside = sorted(f"{d}!{n}" for d, n in functions if (d, n) not in allowed)
+if outside:
+    fail(f"imports that are not on the list of 95 and NT 4.0 functions: {outside}")
+
+# x87 arithmetic only: no SSE register anywhere in the code. The linker
+# places the exception tables (data) inside .text; the link map names where.
+tables = []
+with open(sys.argv[2]) as f:
+    inside = False
+    for line in f:
+        if line.strip().startswith("*("):
+            inside = line.strip() == "*(.gcc_except_table)"
+            continue
+        m = re.match(r"\s+(0x[0-9a-f]+)\s+(0x[0-9a-f]+)\s", line)
+        if inside and m:
+            start = int(m.group(1), 16)
+            tables.append((start, start + int(m.group(2), 16)))
+objdump = os.environ.get("OBJDUMP", "i686-w64-mingw32-objdump")
+code = subprocess.run([objdump, "-d", sys.argv[1]], capture_output=True, text=True, check=True).stdout
+sse = []
+for line in code.splitlines():
+    m = re.match(r"\s*([0-9a-f]+):", line)
+    if m and "%xmm" in line:
+        address = int(m.group(1), 16)
+        if not any(a <= address < b for a, b in tables):
+            sse.append(line)
+if sse:
+    fail(f"{len(sse)} SSE instructions, the first: {sse[0].strip()}")
+
+# Built for the Win32 API on any Windows, not NT alone.
+if pe.VS_FIXEDFILEINFO[0].FileOS != 0x4:
+    fail(f"FileOS {pe.VS_FIXEDFILEINFO[0].FileOS:#x}, want VOS__WINDOWS32 (0x4)")
 
 fixed = pe.VS_FIXEDFILEINFO[0]
 version = lambda ms, ls: (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
@@ -63,4 +134,18 @@ if sorted(images) != sorted([(32, 32, 16, 4), (16, 16, 16, 4)]):
     fail(f"first icon group holds {images}, want 32x32 and 16x16 in 16 colours")
 if RT_BITMAP not in resources:
     fail("no logo bitmap")
+
+# The manifest, where Vista and later read it: resource type 24, id 1.
+RT_MANIFEST = 24
+if RT_MANIFEST not in resources:
+    fail("no manifest")
+entry = resources[RT_MANIFEST].directory.entries[0]
+if entry.id != 1:
+    fail(f"manifest id {entry.id}, want 1")
+lang = entry.directory.entries[0]
+manifest = pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size).decode()
+for needle in ('level="asInvoker"', "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
+               "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", ">true</dpiAware>"):
+    if needle not in manifest:
+        fail(f"the manifest lacks {needle}")
 print("ok", sorted(imports), strings["FileDescription"])

@@ -39,6 +39,17 @@ cmp -n "$(stat -c %s "$SCRATCH/before")" "$SCRATCH/before" "$log" || fail "earli
 win 3 "$share" "C:\\$dir\\equal.log" >/dev/null 2>&1
 [ ! -e "$drive_c/$dir/equal.log" ] || fail "a share equal to the threshold wrote a record"
 
+# A log path that opens a pipe (a FIFO on the Unix side) gets nothing, with
+# or without a reader, and the run does not wait for it.
+mkfifo "$drive_c/$dir/fifo.log"
+win 3 99 "C:\\$dir\\fifo.log" >/dev/null 2>&1 || fail "FIFO without a reader: exit status $?"
+exec 7<>"$drive_c/$dir/fifo.log"
+win 3 99 "C:\\$dir\\fifo.log" >/dev/null 2>&1 || fail "FIFO with a reader: exit status $?"
+got=$(timeout 1 dd if="$drive_c/$dir/fifo.log" bs=1 count=1 iflag=nonblock 2>/dev/null | wc -c || true)
+exec 7>&-
+[ "$got" = 0 ] || fail "the pipe was written to"
+win 3 99 NUL >/dev/null 2>&1 || fail "NUL: exit status $?"
+
 # The default path names drive X:, which the prefix lacks: nothing anywhere.
 (cd "$SCRATCH" && win 3 99 >/dev/null 2>&1)
 [ -z "$(find "$SCRATCH" "$drive_c" -maxdepth 3 -iname 'corvane.log' -newer "$SCRATCH/before" -not -path "$log")" ] ||
