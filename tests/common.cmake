@@ -17,7 +17,8 @@ if(WIN32)
   set(wine_run ${CMAKE_BINARY_DIR}/wine-run)
   add_test(NAME wine.start COMMAND bash ${e2e}/wine_server.sh start ${wine_run})
   add_test(NAME wine.stop COMMAND bash ${e2e}/wine_server.sh stop ${wine_run})
-  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine FIXTURES_REQUIRED xvfb TIMEOUT 300
+                       ENVIRONMENT "CORVANE_XVFB_FILE=${xvfb_file}")
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 

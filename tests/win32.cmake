@@ -4,7 +4,9 @@ set(exe $<TARGET_FILE:corvane>)
 add_test(NAME e2e.pe_check
          COMMAND /usr/bin/python3 ${e2e}/pe_check.py ${exe} ${CMAKE_BINARY_DIR}/corvane.map)
 corvane_e2e(wine_check WINE TIMEOUT 600 ARGS ${exe} ${wine_run})
-corvane_e2e(wine_windows WINE DISPLAY TIMEOUT 600 ARGS ${exe} ${wine_run} ${shots})
+add_executable(send_close e2e/win32/send_close.c)
+corvane_e2e(wine_windows WINE DISPLAY TIMEOUT 600
+            ARGS ${exe} ${wine_run} ${shots} $<TARGET_FILE:send_close>)
 corvane_e2e(wine_versions WINE DISPLAY TIMEOUT 900 ARGS ${exe} ${wine_run} ${shots})
 
 # The ZIP for Windows administrators: the program, its readme, the logon script.

@@ -39,6 +39,20 @@ cmp -n "$(stat -c %s "$SCRATCH/before")" "$SCRATCH/before" "$log" || fail "earli
 win 3 "$share" "C:\\$dir\\equal.log" >/dev/null 2>&1
 [ ! -e "$drive_c/$dir/equal.log" ] || fail "a share equal to the threshold wrote a record"
 
+# A Japanese user name under code page 932: converted at every call, the
+# record is written in that code page. (Wine's GetUserNameA cuts a name in a
+# double-byte code page to as many bytes as it has characters, so only its
+# first character arrives whole; Windows gives it all.)
+rm -f "$drive_c/$dir/ja.log"
+LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 USER=たなか win 3 99 "C:\\$dir\\ja.log" >/dev/null 2>&1 ||
+  fail "Japanese: exit status $?"
+python3 - "$drive_c/$dir/ja.log" <<'PY' || fail "Japanese user name: $(cat -A "$drive_c/$dir/ja.log" 2>/dev/null)"
+import sys
+line = open(sys.argv[1], "rb").read().decode("cp932")
+fields = line.split(",")
+assert len(fields) == 5 and fields[2].startswith("た"), line
+PY
+
 # A log path that opens a pipe (a FIFO on the Unix side) gets nothing, with
 # or without a reader, and the run does not wait for it.
 mkfifo "$drive_c/$dir/fifo.log"

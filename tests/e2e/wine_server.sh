@@ -7,6 +7,10 @@ action=$1 wine_run=$2
 command -v wine >/dev/null || { echo "FAIL: wine is not installed (scripts/install-test-deps)" >&2; exit 1; }
 case "$action" in
   start)
+    # The server's desktop gets the test display: the window tests share it.
+    if [ -n "${CORVANE_XVFB_FILE:-}" ] && [ -s "$CORVANE_XVFB_FILE" ]; then
+      export DISPLAY=":$(head -n1 "$CORVANE_XVFB_FILE")"
+    fi
     "$wine_run" wineserver -k </dev/null >/dev/null 2>&1 || true   # a server from the test listing
     "$wine_run" wineserver -w </dev/null >/dev/null 2>&1 || true
     "$wine_run" wineserver -p </dev/null >/dev/null 2>&1

@@ -1,1 +1,88 @@
+#!/usr/bin/env bash
+# corvane.exe under Wine set to each Windows it is for: 95, 98, NT 4.0 and
+# 10. Under each: a record (mode 3), the mode 2 box and its record, and the
+# about screen. Wine set to 95 or 98 reports at most 2 GB of a drive, as those
+# systems did, so the whole run takes place on a copy of the tree's prefix in
+# a small tmpfs of a private mount namespace, filled to a known free share.
+source "$(dirname "$0")/lib.sh"
+exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$3
+use_display
+need unshare mount fallocate python3 wine wineserver
+[ "$(id -u)" = 0 ] || { [ "${CI:-}" != true ] || fail "CI runs this as root"; echo "skipped: needs root"; exit 0; }
+scratch
+mkdir -p "$shots"
+prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
+size_mb=$(( $(du -sm "$prefix" | cut -f1) + 400 ))
+
+# The version setting takes: on this machine's large drive, Wine set to 95
+# reports 2 GB of 2 GB free (no shortage), set to 10 the true share.
+if [ "$(df -m --output=size "$prefix/drive_c" | tail -n1)" -gt 4096 ] && [ "$(stable_share "$prefix/drive_c")" -lt 99 ]; then
+  mkdir -p "$prefix/drive_c/$(basename "$SCRATCH")"
+  probe=$prefix/drive_c/$(basename "$SCRATCH")
+  trap 'rm -rf "$SCRATCH" "$probe"' EXIT
+  for v in win95 win10; do
+    cp "$exe" "$probe/probe-$v.exe"
+    "$wine_run" reg add "HKCU\\Software\\Wine\\AppDefaults\\probe-$v.exe" /v Version /d $v /f >/dev/null 2>&1
+    env -u DISPLAY "$wine_run" "C:\\$(basename "$SCRATCH")\\probe-$v.exe" 3 99 "C:\\$(basename "$SCRATCH")\\$v.log" </dev/null >/dev/null 2>&1
+  done
+  [ ! -e "$probe/win95.log" ] && [ -s "$probe/win10.log" ] || fail "the Windows version setting did not take: $(ls "$probe")"
+  echo "the version setting takes: 95 sees 2 GB of 2 GB free"
+fi
+
+EXE=$exe PREFIX=$prefix SCRATCH=$SCRATCH SHOTS=$shots SIZE=$size_mb LIB=$(dirname "$0")/lib.sh \
+  unshare -m --propagation private bash -c '
+source "$LIB"
+mkdir "$SCRATCH/t"
+mount -t tmpfs -o "size=${SIZE}m" tmpfs "$SCRATCH/t"
+cp -a "$PREFIX" "$SCRATCH/t/prefix"
+export WINEPREFIX=$SCRATCH/t/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
+trap "wineserver -k >/dev/null 2>&1 || true" EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+drive_c=$WINEPREFIX/drive_c
+mkdir -p "$drive_c/t"
+# About a third of the tmpfs left free: a shortage below 99 %, none below 1 %.
+free_mb=$(df -m --output=avail "$SCRATCH/t" | tail -n1)
+fallocate -l "$(( (free_mb - SIZE / 3) ))m" "$SCRATCH/t/filler"
+share=$(stable_share "$drive_c")
+[ "$share" -ge 10 ] && [ "$share" -le 60 ] || fail "the small drive is $share % free"
+
+for version in win95 win98 nt40 win10; do
+  name=corvane-$version.exe
+  cp "$EXE" "$drive_c/t/$name"
+  wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name" /v Version /d "$version" /f >/dev/null 2>&1
+  run="C:\\t\\$name"
+
+  # The record, in mode 3; no record with enough space.
+  env -u DISPLAY timeout 60 wine "$run" 3 99 "C:\\t\\$version.log" </dev/null >/dev/null 2>&1 ||
+    fail "$version: exit status $?"
+  env -u DISPLAY timeout 60 wine "$run" 3 1 "C:\\t\\$version-none.log" </dev/null >/dev/null 2>&1
+  grep -Eq "^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,[^,]+,The Windows drive free space is below 99 % !"$'"'"'\r$'"'"' \
+    "$drive_c/t/$version.log" || fail "$version: no record: $(cat -A "$drive_c/t/$version.log" 2>/dev/null)"
+  [ ! -e "$drive_c/t/$version-none.log" ] || fail "$version: a record with enough space"
+
+  # The mode 2 box: its record comes once it is closed.
+  wine "$run" 2 99 "C:\\t\\$version-box.log" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  win=$(wait_window name "^Corvane$") || fail "$version: no notice box"
+  sleep 0.5
+  [ ! -e "$drive_c/t/$version-box.log" ] || fail "$version: the record came before the box closed"
+  [ "$version" != win95 ] || import -window "$win" "$SHOTS/wine-win95-notice-box.png"
+  press "$win" Return
+  wait_exit "$pid" 20 || fail "$version: the box run ended with status $?"
+  grep -q "below 99 % !" "$drive_c/t/$version-box.log" || fail "$version: no record after the box"
+  for _ in $(seq 1 50); do no_window name "^Corvane$" && break; sleep 0.1; done
+
+  # The about screen opens and a key closes it.
+  wine "$run" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  win=$(wait_window classname "^$name\$") || fail "$version: no about screen"
+  sleep 0.8
+  [ "$version" != win95 ] || import -window "$win" "$SHOTS/wine-win95-about-screen.png"
+  press "$win" Escape
+  wait_exit "$pid" 20 || fail "$version: the about screen ended with status $?"
+  echo "$version: record, box and about screen"
+done
+' || fail "the Windows versions failed"
 echo ok

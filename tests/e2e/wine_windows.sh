@@ -2,16 +2,14 @@
 # corvane.exe's windows under Wine and Xvfb: the notice box in mode 2 and the
 # about screen, driven with xdotool.
 source "$(dirname "$0")/lib.sh"
-exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$3
+exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$3 send_close=$(realpath "$4")
 use_display
 need python3
 scratch
 mkdir -p "$shots"
-# A prefix of its own: a wine server that other tests started without a
-# display would keep its desktop without one, and no window could open.
-prefix="$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")-windows"
-export CORVANE_WINEPREFIX=$prefix
-"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"  # makes the prefix first
+# The tree's prefix, whose server the Wine fixture started on this display.
+prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 drive_c="$prefix/drive_c"
 dir=$(basename "$SCRATCH")
 mkdir -p "$drive_c/$dir"
@@ -71,4 +69,12 @@ wait_exit "$PID" 20 || fail "exit status not 0"
 open_about "/?" 3 99
 click_at 7120 3420
 wait_exit "$PID" 20 || fail "a click on the bare frame did not close it"
+
+# WM_CLOSE sent from another program ends the about screen at once, with no
+# input event to wake its loop.
+"$wine_run" "$exe" </dev/null >/dev/null 2>&1 &
+PID=$!
+wait_window classname '^corvane.exe$' >/dev/null || fail "no about screen"
+"$wine_run" "$send_close" CorvaneForm </dev/null >/dev/null 2>&1 || fail "WM_CLOSE was not delivered"
+wait_exit "$PID" 3 || fail "exit status not 0 after WM_CLOSE"
 echo ok
