@@ -76,16 +76,16 @@ for args in "0 99" "x 99" "-? 99" "/h" "1"; do
 done
 [ ! -e "$drive_c/$dir/bad.log" ] || fail "unusable arguments wrote a record"
 
-# The NETLOGON example, as an administrator fills it in, run by Wine's cmd
-# the way a logon script runs it.
+# The NETLOGON example, run by Wine's cmd the way a logon script runs it.
+# Wine sets LOGONSERVER to \\HOST itself, which names no share here: the
+# logon server is a folder of drive C: that holds NETLOGON and usrlogs.
 example=$(dirname "$0")/../../docs/examples/netlogon/corvane.bat
-cp "$exe" "$drive_c/$dir/corvane.exe"
-sed -e "s/\\\\\\\\SERVER\\\\NETLOGON/C:\\\\$dir/g" -e "s/\\\\\\\\SERVER\\\\usrlogs/C:\\\\$dir/g" \
-  -e 's/ 2 10 / 3 99 /' "$example" >"$drive_c/$dir/login.bat"
-grep -qiF "C:\\$dir\\corvane.exe 3 99 C:\\$dir\\corvane.log" "$drive_c/$dir/login.bat" ||
-  fail "the example did not take the site's values: $(cat "$drive_c/$dir/login.bat")"
-rm -f "$log"
-env -u DISPLAY timeout 60 "$wine_run" cmd /c "C:\\$dir\\login.bat" </dev/null >/dev/null 2>&1 ||
-  fail "the batch file failed"
-grep -Eq "below 99 % !"$'\r$' "$log" || fail "the batch file left no record"
+mkdir -p "$drive_c/$dir/NETLOGON" "$drive_c/$dir/usrlogs"
+cp "$exe" "$drive_c/$dir/NETLOGON/corvane.exe"
+grep -qF '%LOGONSERVER%\NETLOGON\corvane.exe 2 10 %LOGONSERVER%\usrlogs\corvane.log' "$example" ||
+  fail "the example's command line: $(cat "$example")"
+sed -e 's/ 2 10 / 3 99 /' -e "s/%LOGONSERVER%/C:\\\\$dir/g" "$example" >"$drive_c/$dir/NETLOGON/corvane.bat"
+env -u DISPLAY timeout 60 "$wine_run" cmd /c "C:\\$dir\\NETLOGON\\corvane.bat" \
+  </dev/null >/dev/null 2>&1 || fail "the batch file failed"
+grep -Eq "below 99 % !"$'\r$' "$drive_c/$dir/usrlogs/corvane.log" || fail "the batch file left no record"
 echo ok
