@@ -8,7 +8,7 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   # A ZIP of corvane.exe with a short readme and the logon-script example.
-  install(TARGETS corvane RUNTIME DESTINATION .)
+  install(TARGETS corvane corvane_report RUNTIME DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/win32-readme.txt DESTINATION . RENAME readme.txt)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/examples/netlogon/corvane.bat DESTINATION examples)
   set(CPACK_GENERATOR ZIP)
@@ -16,7 +16,7 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   # The program finds its GTK module at ../lib/corvane/ from its own folder.
-  install(TARGETS corvane RUNTIME DESTINATION bin)
+  install(TARGETS corvane corvane_report RUNTIME DESTINATION bin)
   install(TARGETS corvane_gtk LIBRARY DESTINATION lib/corvane)
   if(TARGET corvane_run)
     install(TARGETS corvane_run RUNTIME DESTINATION lib/corvane)
@@ -25,7 +25,8 @@ else()
           DESTINATION share/icons/hicolor/32x32/apps RENAME corvane.png)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icon16.png
           DESTINATION share/icons/hicolor/16x16/apps RENAME corvane.png)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/man/corvane.1 DESTINATION share/man/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/man/corvane.1 ${PROJECT_SOURCE_DIR}/docs/man/corvane-report.1
+          DESTINATION share/man/man1)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/examples/ DESTINATION share/doc/corvane/examples)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/corvane)
 

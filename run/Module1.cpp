@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "about/frmSplash.h"
+#include "run/RecordFormat.h"
 
 namespace Module1 {
 
@@ -39,6 +40,13 @@ std::wstring Decimal(long long value, int width = 1) {
   } while (magnitude != 0);
   if (digits.size() < std::size_t(width)) digits.insert(0, std::size_t(width) - digits.size(), L'0');
   return negative ? L"-" + digits : digits;
+}
+
+// ASCII text as the program's text.
+std::wstring Widen(const char* ascii) {
+  std::wstring out;
+  while (*ascii != '\0') out.push_back(wchar_t(*ascii++));
+  return out;
 }
 
 std::wstring TwoDigits(int value) {
@@ -358,7 +366,7 @@ void Main() {
     if (!Below) return;
 
     const std::wstring WarningLine =
-        L"The Windows drive free space is below " + Decimal(Threshold) + L" % !";
+        Widen(record_format::kWarningStart) + Decimal(Threshold) + Widen(record_format::kWarningEnd);
     const std::wstring LowSpaceNotice =
         L"The Windows drive capacity is: " + Decimal(TotalMb) + L" Mb\r" +
         L"The Windows drive free space is: " + Decimal(FreeMb) + L" Mb\r\r" + WarningLine;

@@ -1,0 +1,52 @@
+// Reading the shared log: lines into records, whatever the workstations'
+// locales, code pages and torn writes made of them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace report {
+
+// A record's moment, as the log gives it (local time of the workstation).
+struct Moment {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  friend bool operator==(const Moment&, const Moment&) = default;
+  friend auto operator<=>(const Moment&, const Moment&) = default;
+};
+
+struct Record {
+  Moment when;
+  std::string user;      // UTF-8, commas and all
+  std::string computer;  // UTF-8
+  int threshold = 0;     // 1 to 99
+};
+
+// What one line held: the records read from it (a torn record that glued
+// the next one onto itself gives that one), and whether any part of it
+// could not be read.
+struct LineResult {
+  std::vector<Record> records;
+  bool unreadable = false;
+};
+
+// One line, without its LF (a CR before it is dropped here). A line that is
+// valid UTF-8 is read as UTF-8, any other as Windows-1252.
+LineResult ReadLine(std::string_view line);
+
+// A line's bytes as UTF-8: as they are when they are valid UTF-8, else
+// read as Windows-1252.
+std::string ToUtf8(std::string_view bytes);
+
+// The record's fields, from text already in UTF-8: the first two commas end
+// the date and the time, the last two begin the computer and the warning.
+// False when the text is no record.
+bool ParseRecord(std::string_view text, Record& record);
+
+// Whether the text begins as a record does: a date, a comma, a time, a comma.
+bool StartsRecord(std::string_view text);
+
+// "YYYY-MM-DD" as the day it names; false when it is no valid date.
+bool ParseIsoDate(std::string_view text, Moment& day);
+
+}  // namespace report

@@ -1,0 +1,211 @@
+#include "report/Output.h"
+
+
+namespace report {
+
+namespace {
+
+std::string Padded(long long v, std::size_t width) {
+  std::string digits = Number(v);
+  return digits.size() >= width ? digits : std::string(width - digits.size(), '0') + digits;
+}
+
+std::string Two(int v) {
+  return Padded(v, 2);
+}
+
+std::string Time(const Moment& m) {
+  return Two(m.hour) + ":" + Two(m.minute) + ":" + Two(m.second);
+}
+
+// The table's columns: with the single spaces between them, 79 characters,
+// so that no 80-column terminal wraps a row.
+constexpr std::size_t kComputer = 16, kRecords = 7, kSeen = 16, kUser = 12, kThresholds = 7;
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::size_t CodePoints(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) n += IsContinuation(c) ? 0 : 1;
+  return n;
+}
+
+std::string Seen(const Moment& m) {
+  return IsoDate(m) + " " + Two(m.hour) + ":" + Two(m.minute);
+}
+
+std::string Right(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::string Number(long long v) {
+  // Plain decimal, no locale: the C runtime's formatting is not needed.
+  const bool negative = v < 0;
+  unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v)
+                                  : static_cast<unsigned long long>(v);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), char('0' + u % 10));
+    u /= 10;
+  } while (u != 0);
+  return negative ? "-" + digits : digits;
+}
+
+std::string IsoDate(const Moment& m) {
+  return Padded(m.year, 4) + "-" + Two(m.month) + "-" + Two(m.day);
+}
+
+std::string IsoDateTime(const Moment& m) {
+  return IsoDate(m) + "T" + Time(m);
+}
+
+std::string CsvCell(const std::string& text) {
+  std::string cell = text;
+  if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
+                        cell[0] == '\t' || cell[0] == '\r')) {
+    cell.insert(cell.begin(), '\'');
+  }
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+  std::string quoted = "\"";
+  for (char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      const char* hex = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Fit(const std::string& text, std::size_t width) {
+  const std::size_t length = CodePoints(text);
+  if (length <= width) return text + std::string(width - length, ' ');
+  std::string out;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsContinuation(text[i])) {
+      if (kept == width - 1) break;
+      ++kept;
+    }
+    out += text[i];
+  }
+  return out + "\u2026";
+}
+
+std::string Thresholds(const ComputerSummary& s) {
+  std::string out;
+  for (int t : s.thresholds) out += (out.empty() ? "" : " ") + Number(t);
+  return out;
+}
+
+std::string FormatSummary(const std::vector<ComputerSummary>& rows, long long records,
+                          Format format) {
+  std::string out;
+  if (format == Format::Table) {
+    out += Fit("COMPUTER", kComputer) + " " + Right("RECORDS", kRecords) + " " +
+           Fit("FIRST SEEN", kSeen) + " " + Fit("LAST SEEN", kSeen) + " " + Fit("LAST USER", kUser) +
+           " " + "BELOW %\n";
+    for (const ComputerSummary& r : rows) {
+      std::string line = Fit(r.computer, kComputer) + " " +
+                         Right(Number(r.records), kRecords) + " " + Seen(r.firstSeen) +
+                         " " + Seen(r.lastSeen) + " " + Fit(r.lastUser, kUser) + " " +
+                         Fit(Thresholds(r), kThresholds);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+    out += Number(records) + (records == 1 ? " record" : " records") + " from " +
+           Number(rows.size()) + (rows.size() == 1 ? " computer" : " computers");
+    if (!rows.empty()) {
+      Moment first = rows[0].firstSeen, last = rows[0].lastSeen;
+      for (const ComputerSummary& r : rows) {
+        if (r.firstSeen < first) first = r.firstSeen;
+        if (last < r.lastSeen) last = r.lastSeen;
+      }
+      out += ", " + Seen(first) + " to " + Seen(last);
+    }
+    out += "\n";
+  } else if (format == Format::Csv) {
+    out += "computer,records,first_seen,last_seen,last_user,thresholds\r\n";
+    for (const ComputerSummary& r : rows) {
+      out += CsvCell(r.computer) + "," + Number(r.records) + "," +
+             IsoDateTime(r.firstSeen) + "," + IsoDateTime(r.lastSeen) + "," + CsvCell(r.lastUser) +
+             "," + CsvCell(Thresholds(r)) + "\r\n";
+    }
+  } else {
+    out += "[";
+    bool first = true;
+    for (const ComputerSummary& r : rows) {
+      std::string thresholds;
+      for (int t : r.thresholds) thresholds += (thresholds.empty() ? "" : ",") + Number(t);
+      out += std::string(first ? "\n" : ",\n") + "  {\"computer\": " + JsonString(r.computer) +
+             ", \"records\": " + Number(r.records) + ", \"first_seen\": \"" +
+             IsoDateTime(r.firstSeen) + "\", \"last_seen\": \"" + IsoDateTime(r.lastSeen) +
+             "\", \"last_user\": " + JsonString(r.lastUser) + ", \"thresholds\": [" + thresholds +
+             "]}";
+      first = false;
+    }
+    out += rows.empty() ? "]\n" : "\n]\n";
+  }
+  return out;
+}
+
+std::string RecordWriter::Begin() const {
+  switch (format_) {
+    case Format::Table:
+      return Fit("DATE", 10) + " " + Fit("TIME", 8) + " " + Fit("COMPUTER", kComputer) + " " +
+             Fit("USER", 30) + " BELOW %\n";
+    case Format::Csv:
+      return "date,time,computer,user,threshold\r\n";
+    case Format::Json:
+      return "[";
+  }
+  return {};
+}
+
+std::string RecordWriter::Row(const Record& r) {
+  std::string out;
+  switch (format_) {
+    case Format::Table:
+      out = IsoDate(r.when) + " " + Time(r.when) + " " + Fit(r.computer, kComputer) + " " +
+            Fit(r.user, 30) + " " + Number(r.threshold) + "\n";
+      break;
+    case Format::Csv:
+      out = IsoDate(r.when) + "," + Time(r.when) + "," + CsvCell(r.computer) + "," +
+            CsvCell(r.user) + "," + Number(r.threshold) + "\r\n";
+      break;
+    case Format::Json:
+      out = std::string(first_ ? "\n" : ",\n") + "  {\"time\": \"" + IsoDateTime(r.when) +
+            "\", \"computer\": " + JsonString(r.computer) + ", \"user\": " + JsonString(r.user) +
+            ", \"threshold\": " + Number(r.threshold) + "}";
+      break;
+  }
+  first_ = false;
+  return out;
+}
+
+std::string RecordWriter::End() const {
+  if (format_ == Format::Json) return first_ ? "]\n" : "\n]\n";
+  return {};
+}
+
+}  // namespace report

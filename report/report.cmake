@@ -1,0 +1,14 @@
+# corvane-report: the administrator's reading of the shared log, on both
+# platforms from the same source.
+add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp)
+target_include_directories(corvane_report_lib PUBLIC ${PROJECT_SOURCE_DIR})
+add_executable(corvane_report report/main.cpp)
+target_link_libraries(corvane_report PRIVATE corvane_report_lib)
+set_target_properties(corvane_report PROPERTIES OUTPUT_NAME corvane-report)
+if(WIN32)
+  # A console program with the same run-time rules as corvane.exe.
+  target_sources(corvane_report PRIVATE platform/win32/terminate.cpp)
+  target_link_options(corvane_report PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane-report.map)
+else()
+  target_link_options(corvane_report PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
+endif()

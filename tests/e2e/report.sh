@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# corvane-report on real files: the fixture log with every quirk the field
+# makes, its exit statuses, and a log that the real program wrote.
+#   report.sh REPORT [CORVANE]      (REPORT may be a command such as "wine-run x.exe")
+source "$(dirname "$0")/lib.sh"
+read -r -a report <<<"$1"
+corvane=${2:-}
+fixtures=$(cd "$(dirname "$0")/fixtures" && pwd)
+need cmp sha256sum
+scratch
+cd "$SCRATCH"
+cp "$fixtures/quirks.log" quirks.log
+before=$(sha256sum quirks.log)
+
+run() {  # run ARGS...: sets OUT, ERR, RC
+  set +e
+  "${report[@]}" "$@" >out 2>err </dev/null
+  RC=$?
+  set -e
+  OUT=$(cat out) ERR=$(cat err)
+}
+
+# The table, exactly; the unreadable lines counted on standard error; status 0.
+run quirks.log
+[ "$RC" = 0 ] || fail "status $RC: $ERR"
+cmp -s out "$fixtures/quirks.table" || fail "the table: $(diff out "$fixtures/quirks.table")"
+[ "$ERR" = "corvane-report: 4 lines are no record: quirks.log:6, quirks.log:7, quirks.log:8, quirks.log:10" ] ||
+  fail "standard error: $ERR"
+
+# The same from standard input, and two files add up.
+set +e
+"${report[@]}" <quirks.log >stdin.out 2>/dev/null
+set -e
+cmp -s stdin.out "$fixtures/quirks.table" || fail "standard input: $(cat stdin.out)"
+run quirks.log quirks.log
+grep -q '^16 records from 4 computers' out || fail "two files: $OUT"
+
+# Filters.
+run --computer lab-01 quirks.log
+[ "$(grep -c . out)" = 3 ] && grep -q '^LAB-01 .* 2 2026-12-03 08:02 2026-12-04 09:00 MÜLLER *5$' out ||
+  fail "--computer: $OUT"
+run --since 2026-12-06 --records --format csv quirks.log
+[ "$OUT" = $'date,time,computer,user,threshold\r
+2026-12-06,11:00:05,LAB-02,BOB,20\r
+2026-12-07,12:00:00,WS-ACCT-07,,10\r
+2026-12-09,14:00:00,lab-03,EVE,7\r' ] || fail "--since --records csv: $(cat -A out)"
+run --records --format csv --computer lab-02 quirks.log
+grep -q "^2026-12-05,10:00:00,LAB-02,\"'=HYPERLINK(\"\"http://x\"\")\",20"$'\r$' out ||
+  fail "a formula in a CSV cell: $(cat -A out)"
+run --format json quirks.log
+python3 -c 'import json, sys; rows = json.load(open(sys.argv[1])); assert [r["computer"] for r in rows] == ["LAB-03", "WS-ACCT-07", "LAB-02", "LAB-01"], rows; assert rows[3]["last_user"] == "MÜLLER" and rows[1]["thresholds"] == [10, 15], rows' out ||
+  fail "json: $OUT"
+
+# Exit statuses: a file that cannot be opened is named and gives 1 (the
+# others are still read); a usage error gives 2 and one line.
+run quirks.log missing.log
+[ "$RC" = 1 ] && grep -q "cannot open missing.log" err && grep -q '^8 records' out || fail "missing file: $RC $ERR"
+for bad in "--since 2026-13-01" "--since" "--format xml" "--bogus" "--computer"; do
+  # shellcheck disable=SC2086
+  run quirks.log $bad
+  [ "$RC" = 2 ] && [ "$(wc -l <err)" = 1 ] && [ -z "$OUT" ] || fail "$bad: status $RC, $ERR"
+done
+run --help
+[ "$RC" = 0 ] && grep -q -- '--format' out || fail "--help: $RC"
+
+[ "$(sha256sum quirks.log)" = "$before" ] || fail "the log was changed"
+
+# A log the real program wrote.
+if [ -n "$corvane" ] && [ "$(stable_share)" -lt 99 ]; then
+  for _ in 1 2 3; do run_quiet "$corvane" 3 99 "$SCRATCH/real.log"; done
+  run real.log
+  [ "$RC" = 0 ] && [ -z "$ERR" ] && grep -q '^3 records from 1 computer' out || fail "a real log: $OUT $ERR"
+fi
+echo ok

@@ -1,0 +1,176 @@
+// corvane-report's reading of the shared log, its summary and its formats.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/LogReader.h"
+#include "report/Output.h"
+#include "report/Summary.h"
+
+namespace {
+
+using report::Moment;
+
+struct LineCase {
+  const char* what;
+  std::string line;
+  bool unreadable;
+  std::vector<std::string> want;  // per record: "YYYY-MM-DDThh:mm:ss|user|computer|threshold"
+};
+
+std::string Show(const report::Record& r) {
+  return report::IsoDateTime(r.when) + "|" + r.user + "|" + r.computer + "|" +
+         report::Number(r.threshold);
+}
+
+class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLineTest, ReadsTheRecordAsTheRulesSay) {
+  const LineCase& c = GetParam();
+  const report::LineResult got = report::ReadLine(c.line);
+  EXPECT_EQ(got.unreadable, c.unreadable);
+  std::vector<std::string> shown;
+  for (const report::Record& r : got.records) shown.push_back(Show(r));
+  EXPECT_EQ(shown, c.want);
+}
+
+const std::string kW = "The Windows drive free space is below ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadLineTest,
+    ::testing::Values(
+        LineCase{"us", "12/18/2026,08:14:03,JSMITH,WS-07," + kW + "10 % !", false,
+                 {"2026-12-18T08:14:03|JSMITH|WS-07|10"}},
+        LineCase{"cr_dropped", "12/18/2026,08:14:03,J,W," + kW + "10 % !\r", false,
+                 {"2026-12-18T08:14:03|J|W|10"}},
+        LineCase{"german", "12.18.2026,08:14:03,J,W," + kW + "5 % !", false,
+                 {"2026-12-18T08:14:03|J|W|5"}},
+        LineCase{"dashes_and_dotted_time", "12-18-2026,08.14.03,J,W," + kW + "99 % !", false,
+                 {"2026-12-18T08:14:03|J|W|99"}},
+        LineCase{"dot_space", "12. 18. 2026,08:14:03,J,W," + kW + "1 % !", false,
+                 {"2026-12-18T08:14:03|J|W|1"}},
+        LineCase{"comma_in_user", "12/18/2026,08:14:03,SMITH, JOHN,W," + kW + "10 % !", false,
+                 {"2026-12-18T08:14:03|SMITH, JOHN|W|10"}},
+        LineCase{"empty_user", "12/18/2026,08:14:03,,W," + kW + "10 % !", false,
+                 {"2026-12-18T08:14:03||W|10"}},
+        LineCase{"empty_computer", "12/18/2026,08:14:03,J,," + kW + "10 % !", false,
+                 {"2026-12-18T08:14:03|J||10"}},
+        LineCase{"utf8", "12/18/2026,08:14:03,M\xc3\x9cLLER,W," + kW + "10 % !", false,
+                 {"2026-12-18T08:14:03|M\xc3\x9cLLER|W|10"}},
+        LineCase{"windows_1252", "12/18/2026,08:14:03,M\xdcLLER \x80,W," + kW + "10 % !", false,
+                 {"2026-12-18T08:14:03|M\xc3\x9cLLER \xe2\x82\xac|W|10"}},
+        LineCase{"torn_then_glued",
+                 "12/18/2026,08:14:03,AL12/18/2026,08:14:05,BOB,W," + kW + "10 % !", true,
+                 {"2026-12-18T08:14:05|BOB|W|10"}},
+        LineCase{"torn_in_the_time", "12/18/2026,08:112/18/2026,08:14:05,BOB,W," + kW + "10 % !",
+                 true, {"2026-12-18T08:14:05|BOB|W|10"}},
+        LineCase{"torn_in_the_warning",
+                 "12/18/2026,08:14:03,AL,W,The Windows dr12/18/2026,08:14:05,BOB,W," + kW + "9 % !",
+                 true, {"2026-12-18T08:14:05|BOB|W|9"}},
+        LineCase{"torn_alone", "12/18/2026,08:14:03,AL", true, {}},
+        LineCase{"empty", "", true, {}},
+        LineCase{"junk", std::string("\x00\x01\xff junk", 9), true, {}},
+        LineCase{"threshold_100", "12/18/2026,08:14:03,J,W," + kW + "100 % !", true, {}},
+        LineCase{"threshold_0", "12/18/2026,08:14:03,J,W," + kW + "0 % !", true, {}},
+        LineCase{"threshold_leading_zero", "12/18/2026,08:14:03,J,W," + kW + "05 % !", true, {}},
+        LineCase{"month_13", "13/18/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"hour_24", "12/18/2026,24:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"mixed_separators", "12/18.2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"two_digit_year", "12/18/26,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"other_warning", "12/18/2026,08:14:03,J,W,The disk is full", true, {}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Summary, OneRowPerComputerMostRecentFirstWithTheLastUserAndTheThresholds) {
+  report::Summary s;
+  auto add = [&](int day, int hour, const char* user, const char* computer, int threshold) {
+    report::Record r;
+    r.when = Moment{2026, 12, day, hour, 0, 0};
+    r.user = user;
+    r.computer = computer;
+    r.threshold = threshold;
+    s.Add(r);
+  };
+  add(3, 8, "ANN", "PC-1", 10);
+  add(1, 8, "BOB", "PC-2", 5);
+  add(2, 9, "CY", "pc-1", 15);  // the same computer in another case, earlier
+  add(4, 7, "DAN", "PC-2", 5);
+  const auto rows = s.Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].computer, "PC-2");
+  EXPECT_EQ(rows[0].records, 2);
+  EXPECT_EQ(rows[0].lastUser, "DAN");
+  EXPECT_EQ(rows[1].computer, "PC-1");
+  EXPECT_EQ(rows[1].records, 2);
+  EXPECT_EQ(report::IsoDateTime(rows[1].firstSeen), "2026-12-02T09:00:00");
+  EXPECT_EQ(rows[1].lastUser, "ANN") << "the most recent record's user, not the last line's";
+  EXPECT_EQ(report::Thresholds(rows[1]), "10 15");
+  EXPECT_EQ(s.Records(), 4);
+}
+
+TEST(Filter, SinceADayAndOneComputerInAnyCase) {
+  report::Filter f;
+  ASSERT_TRUE(report::ParseIsoDate("2026-12-02", *(f.since = Moment{})));
+  report::Record r;
+  r.computer = "Pc-1";
+  r.when = Moment{2026, 12, 1, 23, 59, 59};
+  EXPECT_FALSE(f.Keeps(r));
+  r.when = Moment{2026, 12, 2, 0, 0, 0};
+  EXPECT_TRUE(f.Keeps(r));
+  f.computer = "PC-1";
+  EXPECT_TRUE(f.Keeps(r));
+  f.computer = "PC-2";
+  EXPECT_FALSE(f.Keeps(r));
+  Moment m;
+  for (const char* bad : {"2026-13-01", "2026-12-32", "26-12-01", "2026/12/01", "2026-12-1", ""}) {
+    EXPECT_FALSE(report::ParseIsoDate(bad, m)) << bad;
+  }
+}
+
+TEST(Output, CsvCellsQuoteAndDisarmFormulas) {
+  const struct {
+    const char *in, *out;
+  } cases[] = {{"PLAIN", "PLAIN"},
+               {"SMITH, JOHN", "\"SMITH, JOHN\""},
+               {"SAY \"HI\"", "\"SAY \"\"HI\"\"\""},
+               {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+               {"+1", "'+1"},
+               {"-1", "'-1"},
+               {"@SUM", "'@SUM"},
+               {"\tTAB", "'\tTAB"},
+               {"\rCR", "\"'\rCR\""},
+               {"A\nB", "\"A\nB\""},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(report::CsvCell(c.in), c.out) << c.in;
+}
+
+TEST(Output, JsonStringsAndTableCells) {
+  EXPECT_EQ(report::JsonString("a\"b\\c\x01"), "\"a\\\"b\\\\c\\u0001\"");
+  EXPECT_EQ(report::JsonString("M\xc3\x9cLLER"), "\"M\xc3\x9cLLER\"");
+  EXPECT_EQ(report::Fit("SHORT", 8), "SHORT   ");
+  EXPECT_EQ(report::Fit("A-VERY-LONG-NAME", 8), "A-VERY-\xe2\x80\xa6");
+  EXPECT_EQ(report::Fit("\xc3\x9c\xc3\x9c\xc3\x9c", 2), "\xc3\x9c\xe2\x80\xa6")
+      << "cut by characters, not bytes";
+}
+
+TEST(Output, TheTableFitsEightyColumns) {
+  report::Summary s;
+  report::Record r;
+  r.when = Moment{2026, 12, 18, 8, 14, 3};
+  r.user = std::string(40, 'U');
+  r.computer = std::string(40, 'C');
+  for (int t = 1; t <= 99; t += 7) {
+    r.threshold = t;
+    s.Add(r);
+  }
+  const std::string table = report::FormatSummary(s.Rows(), s.Records(), report::Format::Table);
+  std::size_t start = 0;
+  while (start < table.size()) {
+    const std::size_t end = table.find('\n', start);
+    std::size_t columns = 0;
+    for (std::size_t i = start; i < end; ++i) columns += (table[i] & 0xC0) == 0x80 ? 0 : 1;
+    EXPECT_LT(columns, 80u) << table.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+}  // namespace
