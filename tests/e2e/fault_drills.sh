@@ -87,14 +87,17 @@ seed "$SCRATCH/noquery.log"
 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 3 99 "$SCRATCH/noquery.log"
 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 1 99
 # The same without a shim, which a static program does not take: the system
-# call itself fails (strace injects the error into every process of the run).
-need strace
-strace -f -qq -o /dev/null -e trace=statfs -e inject=statfs:error=EACCES \
-  env -u DISPLAY "$corvane" 3 99 "$SCRATCH/noquery.log" </dev/null || fail "strace: status $?"
-unchanged "$SCRATCH/noquery.log" "an unqueryable drive"
-strace -f -qq -o /dev/null -e trace=statfs -e inject=statfs:error=EACCES:when=1000 \
-  env -u DISPLAY "$corvane" 3 99 "$SCRATCH/traced.log" </dev/null || fail "strace: status $?"
-[ -s "$SCRATCH/traced.log" ] || fail "under strace without the fault, no record was written"
+# call itself fails (strace injects the error into every process of the run;
+# a sanitized build's runtime needs statfs itself, and takes the shim).
+need strace file
+if file "$(realpath "$corvane")" | grep -Eq 'static-pie linked|statically linked'; then
+  strace -f -qq -o /dev/null -e trace=statfs -e inject=statfs:error=EACCES \
+    env -u DISPLAY "$corvane" 3 99 "$SCRATCH/noquery.log" </dev/null || fail "strace: status $?"
+  unchanged "$SCRATCH/noquery.log" "an unqueryable drive"
+  strace -f -qq -o /dev/null -e trace=statfs -e inject=statfs:error=EACCES:when=1000 \
+    env -u DISPLAY "$corvane" 3 99 "$SCRATCH/traced.log" </dev/null || fail "strace: status $?"
+  [ -s "$SCRATCH/traced.log" ] || fail "under strace without the fault, no record was written"
+fi
 run_quiet "$corvane" 3 99 "$SCRATCH/noquery.log"  # without the shim, the shortage is logged
 [ "$(wc -l <"$SCRATCH/noquery.log")" = 2 ] || fail "without the shim no record was written"
 
