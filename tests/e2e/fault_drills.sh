@@ -86,6 +86,7 @@ unchanged "$SCRATCH/kept.log" "a neighbour"
 seed "$SCRATCH/noquery.log"
 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 3 99 "$SCRATCH/noquery.log"
 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 1 99
+unchanged "$SCRATCH/noquery.log" "an unqueryable drive (shim)"
 # The same without a shim, which a static program does not take: the system
 # call itself fails (strace injects the error into every process of the run;
 # a sanitized build's runtime needs statfs itself, and takes the shim).
