@@ -7,8 +7,6 @@
 
 namespace platform {
 
-namespace platform {
-
 void StartProcess() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   _controlfp(_PC_53, _MCW_PC);
