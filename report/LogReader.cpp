@@ -1,6 +1,7 @@
 #include "report/LogReader.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "run/RecordFormat.h"
 
@@ -24,55 +25,86 @@ bool Digits(std::string_view& text, std::size_t count, int& value) {
   return true;
 }
 
-// The separator: the text up to the next digit, at least one character, no
-// comma (it would end the field) and at most two characters ("/", ".", "-",
-// ". ", or a locale's own).
-bool Separator(std::string_view& text, std::string_view& separator) {
-  std::size_t n = 0;
-  while (n < text.size() && !IsDigit(text[n])) {
-    if (text[n] == record_format::kFieldSeparator) return false;
-    ++n;
+// a SEP b SEP c with digit counts na, nb, nc and one separator text (at
+// least one character, no digit and no comma, at most eight); the whole of
+// text. Written out by hand: every line of a long log goes through it twice.
+bool Triple(std::string_view text, std::size_t na, std::size_t nb, std::size_t nc, int& a, int& b,
+            int& c) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto digits = [&](std::size_t n, int& value) {
+    if (std::size_t(end - p) < n) return false;
+    value = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!IsDigit(p[i])) return false;
+      value = value * 10 + (p[i] - '0');
+    }
+    p += n;
+    return true;
+  };
+  if (!digits(na, a)) return false;
+  const char* separator = p;
+  while (p < end && !IsDigit(*p)) {
+    if (*p == record_format::kFieldSeparator) return false;
+    ++p;
   }
-  if (n == 0 || n > 8 || n == text.size()) return false;
-  separator = text.substr(0, n);
-  text.remove_prefix(n);
+  const std::size_t length = std::size_t(p - separator);
+  if (length == 0 || length > 8 || !digits(nb, b)) return false;
+  if (std::size_t(end - p) < length || std::memcmp(p, separator, length) != 0) return false;
+  p += length;
+  return digits(nc, c) && p == end;
+}
+
+int Two(const char* p) {
+  return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// The common case first: a one-character separator (12/18/2026, 08:14:03).
+bool ShortForm(std::string_view t, std::size_t length, int& a, int& b) {
+  if (t.size() != length) return false;
+  const char s = t[2];
+  if (IsDigit(s) || s == record_format::kFieldSeparator || t[5] != s) return false;
+  for (std::size_t i : {0, 1, 3, 4}) {
+    if (!IsDigit(t[i])) return false;
+  }
+  for (std::size_t i = 6; i < length; ++i) {
+    if (!IsDigit(t[i])) return false;
+  }
+  a = Two(t.data());
+  b = Two(t.data() + 3);
   return true;
 }
 
-// a SEP b SEP c with digit counts na, nb, nc and one separator text; the
-// whole of text.
-bool Triple(std::string_view text, std::size_t na, std::size_t nb, std::size_t nc, int& a, int& b,
-            int& c) {
-  std::string_view first, second;
-  return Digits(text, na, a) && Separator(text, first) && Digits(text, nb, b) &&
-         Separator(text, second) && first == second && Digits(text, nc, c) && text.empty();
-}
-
 bool ParseDate(std::string_view text, Moment& m) {
-  return Triple(text, 2, 2, 4, m.month, m.day, m.year) && m.month >= 1 && m.month <= 12 &&
-         m.day >= 1 && m.day <= 31;
+  if (ShortForm(text, 10, m.month, m.day)) {
+    m.year = Two(text.data() + 6) * 100 + Two(text.data() + 8);
+  } else if (!Triple(text, 2, 2, 4, m.month, m.day, m.year)) {
+    return false;
+  }
+  return m.month >= 1 && m.month <= 12 && m.day >= 1 && m.day <= 31;
 }
 
 bool ParseTime(std::string_view text, Moment& m) {
-  return Triple(text, 2, 2, 2, m.hour, m.minute, m.second) && m.hour <= 23 && m.minute <= 59 &&
-         m.second <= 59;
-}
-
-bool ParseWarning(std::string_view text, int& threshold) {
-  const std::string_view start = record_format::kWarningStart, end = record_format::kWarningEnd;
-  if (text.size() < start.size() + end.size() + 1 || text.substr(0, start.size()) != start ||
-      text.substr(text.size() - end.size()) != end) {
+  if (ShortForm(text, 8, m.hour, m.minute)) {
+    m.second = Two(text.data() + 6);
+  } else if (!Triple(text, 2, 2, 2, m.hour, m.minute, m.second)) {
     return false;
   }
-  const std::string_view number = text.substr(start.size(), text.size() - start.size() - end.size());
-  if (number.empty() || number.size() > 2 || number[0] == '0') return false;
-  threshold = 0;
-  for (char c : number) {
-    if (!IsDigit(c)) return false;
-    threshold = threshold * 10 + (c - '0');
+  return m.hour <= 23 && m.minute <= 59 && m.second <= 59;
+}
+
+// Eight bytes at a time: is every byte below 0x80?
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) return false;
   }
-  return threshold >= record_format::kLowestThreshold &&
-         threshold <= record_format::kHighestThreshold;
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
 }
 
 // Windows-1252's characters for 0x80 to 0x9F; 0 where it has none.
@@ -133,24 +165,35 @@ bool ValidUtf8(std::string_view s) {
 // Text read as a record that may hold a torn one: a record cut short (the
 // disk filled up) has no line end, so the next workstation's record follows
 // it on the same line.
+void Keep(LineResult& result, const Record& record) {
+  if (result.count == result.records.size()) result.records.emplace_back();
+  result.records[result.count++] = record;
+}
+
 void ReadFrom(std::string_view text, LineResult& result) {
   Record record;
-  if (ParseRecord(text, record)) {
+  std::size_t userStart = 0, userEnd = 0;
+  if (ParseRecord(text, record, userStart, userEnd)) {
     // A user field that holds what starts a record is a torn record with
-    // the next workstation's glued on: cut there.
-    const std::size_t userStart = text.find(record_format::kFieldSeparator,
-                                            text.find(record_format::kFieldSeparator) + 1) + 1;
-    for (std::size_t p = userStart; p < text.size(); ++p) {
-      if (IsDigit(text[p]) && StartsRecord(text.substr(p))) {
-        Record rest;
-        if (ParseRecord(text.substr(p), rest)) {
-          result.unreadable = true;
-          ReadFrom(text.substr(p), result);
-          return;
+    // the next workstation's glued on: cut there. What starts a record holds
+    // two commas, so a user field with fewer holds none.
+    const std::string_view user = text.substr(userStart, userEnd - userStart);
+    const std::size_t comma = user.find(record_format::kFieldSeparator);
+    if (comma != std::string_view::npos &&
+        user.find(record_format::kFieldSeparator, comma + 1) != std::string_view::npos) {
+      for (std::size_t p = userStart; p + 2 < text.size(); ++p) {
+        if (IsDigit(text[p]) && IsDigit(text[p + 1]) && !IsDigit(text[p + 2]) &&
+            StartsRecord(text.substr(p))) {
+          Record rest;
+          if (ParseRecord(text.substr(p), rest)) {
+            result.unreadable = true;
+            ReadFrom(text.substr(p), result);
+            return;
+          }
         }
       }
     }
-    result.records.push_back(std::move(record));
+    Keep(result, record);
     return;
   }
   // Not a record as a whole: a torn one at its start, and another after it?
@@ -194,33 +237,64 @@ bool StartsRecord(std::string_view text) {
 }
 
 bool ParseRecord(std::string_view text, Record& record) {
+  std::size_t userStart = 0, userEnd = 0;
+  return ParseRecord(text, record, userStart, userEnd);
+}
+
+bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
+                 std::size_t& userEnd) {
   const char comma = record_format::kFieldSeparator;
-  const std::size_t first = text.find(comma);
-  if (first == std::string_view::npos) return false;
-  const std::size_t second = text.find(comma, first + 1);
-  if (second == std::string_view::npos) return false;
-  const std::size_t last = text.rfind(comma);
-  if (last == second) return false;
-  const std::size_t beforeLast = text.rfind(comma, last - 1);
-  if (beforeLast == std::string_view::npos || beforeLast < second) return false;
+  const char* data = text.data();
+  const std::size_t n = text.size();
+  // The warning ends the line and holds no comma: it is found from the end.
+  constexpr std::size_t kStart = sizeof record_format::kWarningStart - 1;
+  constexpr std::size_t kEnd = sizeof record_format::kWarningEnd - 1;
+  if (n < kStart + kEnd + 1 + 14 ||
+      std::memcmp(data + n - kEnd, record_format::kWarningEnd, kEnd) != 0) {
+    return false;
+  }
+  std::size_t digits = 0;
+  while (digits < 3 && IsDigit(data[n - kEnd - 1 - digits])) ++digits;
+  if (digits == 0 || digits > 2 || data[n - kEnd - digits] == '0') return false;
+  const std::size_t warning = n - kEnd - digits - kStart;
+  if (warning < 1 || data[warning - 1] != comma ||
+      std::memcmp(data + warning, record_format::kWarningStart, kStart) != 0) {
+    return false;
+  }
+  int threshold = data[n - kEnd - 1] - '0';
+  if (digits == 2) threshold += 10 * (data[n - kEnd - 2] - '0');
+  const std::size_t last = warning - 1;
+  // The date and the time end at the first two commas.
+  const void* c1 = std::memchr(data, comma, last);
+  if (c1 == nullptr) return false;
+  const std::size_t first = std::size_t(static_cast<const char*>(c1) - data);
+  const void* c2 = std::memchr(data + first + 1, comma, last - first - 1);
+  if (c2 == nullptr) return false;
+  const std::size_t second = std::size_t(static_cast<const char*>(c2) - data);
+  // The computer lies between the last two commas; the user, commas and
+  // all, between the second and the one before the last.
+  std::size_t beforeLast = last;
+  while (--beforeLast > second && data[beforeLast] != comma) {
+  }
+  if (beforeLast <= second) return false;  // a field is missing
   Moment when;
-  int threshold = 0;
   if (!ParseDate(text.substr(0, first), when) ||
-      !ParseTime(text.substr(first + 1, second - first - 1), when) ||
-      !ParseWarning(text.substr(last + 1), threshold)) {
+      !ParseTime(text.substr(first + 1, second - first - 1), when)) {
     return false;
   }
   record.when = when;
   record.threshold = threshold;
-  record.user.assign(second == beforeLast ? std::string_view() : text.substr(second + 1, beforeLast - second - 1));
-  record.computer.assign(text.substr(beforeLast + 1, last - beforeLast - 1));
+  userStart = second + 1;
+  userEnd = beforeLast;
+  record.user = std::string_view(data + userStart, userEnd - userStart);
+  record.computer = std::string_view(data + beforeLast + 1, last - beforeLast - 1);
   return true;
 }
 
-std::string ToUtf8(std::string_view bytes) {
-  if (ValidUtf8(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+namespace {
+
+void Cp1252ToUtf8(std::string_view bytes, std::string& out) {
+  out.clear();
   for (char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
@@ -232,30 +306,39 @@ std::string ToUtf8(std::string_view bytes) {
       AppendUtf8(out, c);
     }
   }
+}
+
+}  // namespace
+
+std::string ToUtf8(std::string_view bytes) {
+  if (ValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  Cp1252ToUtf8(bytes, out);
   return out;
 }
 
-LineResult ReadLine(std::string_view line) {
+void ReadLine(std::string_view line, LineResult& result) {
+  result.count = 0;
+  result.unreadable = false;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  LineResult result;
   if (line.empty()) {
     result.unreadable = true;
-    return result;
+    return;
   }
-  bool ascii = true;
-  for (char c : line) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
+  // The record's structure (digits, separators, commas, the warning) is
+  // ASCII in UTF-8 and in Windows-1252 alike: it is read from the bytes, and
+  // only names with other bytes are looked at again.
+  ReadFrom(line, result);
+  for (std::size_t i = 0; i < result.count; ++i) {
+    Record& r = result.records[i];
+    if (IsAscii(r.user) && IsAscii(r.computer)) continue;
+    if (ValidUtf8(r.user) && ValidUtf8(r.computer)) continue;
+    if (result.converted.size() < 2 * (i + 1)) result.converted.resize(2 * (i + 1));
+    Cp1252ToUtf8(r.user, result.converted[2 * i]);
+    Cp1252ToUtf8(r.computer, result.converted[2 * i + 1]);
+    r.user = result.converted[2 * i];
+    r.computer = result.converted[2 * i + 1];
   }
-  if (ascii) {
-    ReadFrom(line, result);
-  } else {
-    const std::string text = ToUtf8(line);
-    ReadFrom(text, result);
-  }
-  return result;
 }
 
 bool ParseIsoDate(std::string_view text, Moment& day) {

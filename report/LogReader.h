@@ -15,24 +15,30 @@ struct Moment {
   friend auto operator<=>(const Moment&, const Moment&) = default;
 };
 
+// The fields point into the line read (or into the LineResult, where they
+// had to be converted): valid until the next line is read.
 struct Record {
   Moment when;
-  std::string user;      // UTF-8, commas and all
-  std::string computer;  // UTF-8
-  int threshold = 0;     // 1 to 99
+  std::string_view user;      // UTF-8, commas and all
+  std::string_view computer;  // UTF-8
+  int threshold = 0;          // 1 to 99
 };
 
 // What one line held: the records read from it (a torn record that glued
 // the next one onto itself gives that one), and whether any part of it
 // could not be read.
 struct LineResult {
-  std::vector<Record> records;
+  std::vector<Record> records;  // only the first `count` hold this line's
+  std::size_t count = 0;
   bool unreadable = false;
+  std::vector<std::string> converted;  // fields read as Windows-1252, two a record
 };
 
-// One line, without its LF (a CR before it is dropped here). A line that is
-// valid UTF-8 is read as UTF-8, any other as Windows-1252.
-LineResult ReadLine(std::string_view line);
+// One line, without its LF (a CR before it is dropped here), into a result
+// that is used again line after line, so that a long log is read without
+// allocating for each line. A record whose names are valid UTF-8 is read as
+// UTF-8, any other as Windows-1252.
+void ReadLine(std::string_view line, LineResult& result);
 
 // A line's bytes as UTF-8: as they are when they are valid UTF-8, else
 // read as Windows-1252.
@@ -42,6 +48,9 @@ std::string ToUtf8(std::string_view bytes);
 // the date and the time, the last two begin the computer and the warning.
 // False when the text is no record.
 bool ParseRecord(std::string_view text, Record& record);
+// The same, and where the user field lies in text.
+bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
+                 std::size_t& userEnd);
 
 // Whether the text begins as a record does: a date, a comma, a time, a comma.
 bool StartsRecord(std::string_view text);

@@ -26,7 +26,7 @@ bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-std::size_t CodePoints(const std::string& text) {
+std::size_t CodePoints(std::string_view text) {
   std::size_t n = 0;
   for (char c : text) n += IsContinuation(c) ? 0 : 1;
   return n;
@@ -63,8 +63,8 @@ std::string IsoDateTime(const Moment& m) {
   return IsoDate(m) + "T" + Time(m);
 }
 
-std::string CsvCell(const std::string& text) {
-  std::string cell = text;
+std::string CsvCell(std::string_view text) {
+  std::string cell(text);
   if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
                         cell[0] == '\t' || cell[0] == '\r')) {
     cell.insert(cell.begin(), '\'');
@@ -78,7 +78,7 @@ std::string CsvCell(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string JsonString(const std::string& text) {
+std::string JsonString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
@@ -97,9 +97,9 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string Fit(const std::string& text, std::size_t width) {
+std::string Fit(std::string_view text, std::size_t width) {
   const std::size_t length = CodePoints(text);
-  if (length <= width) return text + std::string(width - length, ' ');
+  if (length <= width) return std::string(text) + std::string(width - length, ' ');
   std::string out;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -114,7 +114,11 @@ std::string Fit(const std::string& text, std::size_t width) {
 
 std::string Thresholds(const ComputerSummary& s) {
   std::string out;
-  for (int t : s.thresholds) out += (out.empty() ? "" : " ") + Number(t);
+  for (std::size_t t = 1; t < s.thresholds.size(); ++t) {
+    if (!s.thresholds[t]) continue;
+    if (!out.empty()) out += ' ';
+    out += Number(static_cast<long long>(t));
+  }
   return out;
 }
 
@@ -156,7 +160,11 @@ std::string FormatSummary(const std::vector<ComputerSummary>& rows, long long re
     bool first = true;
     for (const ComputerSummary& r : rows) {
       std::string thresholds;
-      for (int t : r.thresholds) thresholds += (thresholds.empty() ? "" : ",") + Number(t);
+      for (std::size_t t = 1; t < r.thresholds.size(); ++t) {
+        if (!r.thresholds[t]) continue;
+        if (!thresholds.empty()) thresholds += ',';
+        thresholds += Number(static_cast<long long>(t));
+      }
       out += std::string(first ? "\n" : ",\n") + "  {\"computer\": " + JsonString(r.computer) +
              ", \"records\": " + Number(r.records) + ", \"first_seen\": \"" +
              IsoDateTime(r.firstSeen) + "\", \"last_seen\": \"" + IsoDateTime(r.lastSeen) +

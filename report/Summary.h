@@ -3,9 +3,10 @@
 #pragma once
 
 #include <optional>
-#include <set>
+#include <bitset>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "report/LogReader.h"
@@ -24,20 +25,35 @@ struct ComputerSummary {
   long long records = 0;
   Moment firstSeen, lastSeen;
   std::string lastUser;  // the user of the most recent record
-  std::set<int> thresholds;
+  std::bitset<100> thresholds;  // the thresholds crossed, 1 to 99
 };
 
 // Adds records one by one; memory grows with the computers, not the records.
 class Summary {
  public:
   void Add(const Record& record);
+  // Adds what another summary counted from lines that came after this one's.
+  void Merge(const Summary& later);
   // Most recent first; for the same moment, by name.
   std::vector<ComputerSummary> Rows() const;
   long long Records() const { return records_; }
 
  private:
-  std::unordered_map<std::string, ComputerSummary> byComputer_;
+  // An open-addressing table of (hash, row) pairs, small enough to stay in
+  // the cache while a log of millions of lines goes by; the rows themselves
+  // lie in one vector.
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t row = 0;  // index + 1; 0: empty
+    std::uint8_t length = 0;
+    char key[19] = {};  // the name itself where it fits (NetBIOS names do)
+  };
+  ComputerSummary& Find(std::string_view computer);
+
+  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  std::vector<ComputerSummary> rows_;
   long long records_ = 0;
+  std::string key_;  // the computer's name in capitals, kept to be used again
 };
 
 // Upper-cases ASCII letters, as the program wrote the names.

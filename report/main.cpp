@@ -8,9 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include <algorithm>
+#include <memory>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <thread>
 #endif
 
 #include "report/LogReader.h"
@@ -48,8 +56,14 @@ struct Options {
   std::vector<std::string> files;
 };
 
+// Standard error's one-line messages (fputs: printf's machinery would bring
+// imports that old Windows lacks into corvane-report.exe).
+void Complain(const std::string& message) {
+  std::fputs(("corvane-report: " + message + "\n").c_str(), stderr);
+}
+
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "corvane-report: %s (see --help)\n", message.c_str());
+  Complain(message + " (see --help)");
   return 2;
 }
 
@@ -59,24 +73,79 @@ void Write(const std::string& text) {
 
 // The lines that could not be read: how many, and where the first few are.
 struct Unreadable {
+  static constexpr std::size_t kNamed = 5;
   long long count = 0;
   std::vector<std::string> first;
   void Note(const std::string& where) {
-    if (first.size() < 5) first.push_back(where);
+    if (first.size() < kNamed) first.push_back(where);
     ++count;
   }
 };
 
+// What the lines of one stretch of a log add up to.
+class Tally {
+ public:
+  explicit Tally(const Options& options) : options_(options), writer_(options.format) {}
+
+  // One line; `where` names it for the unreadable ones.
+  template <typename Where>
+  void Line(std::string_view text, Where where) {
+    report::ReadLine(text, result_);
+    if (result_.unreadable) {
+      if (unreadable.first.size() < Unreadable::kNamed) {
+        unreadable.Note(where());
+      } else {
+        ++unreadable.count;
+      }
+    }
+    for (std::size_t i = 0; i < result_.count; ++i) {
+      const report::Record& r = result_.records[i];
+      if (!options_.filter.Keeps(r)) continue;
+      if (options_.records) {
+        Write(writer_.Row(r));
+      } else {
+        summary.Add(r);
+      }
+    }
+  }
+
+  // Complete lines, numbered from first.
+  void Lines(std::string_view text, const std::string& name, long long first) {
+    long long line = first;
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      const std::string_view one = text.substr(0, end);
+      Line(one, [&] { return name + ":" + report::Number(line); });
+      ++line;
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + 1);
+    }
+  }
+
+  report::RecordWriter& Writer() { return writer_; }
+
+  report::Summary summary;
+  Unreadable unreadable;
+
+ private:
+  const Options& options_;
+  report::RecordWriter writer_;
+  report::LineResult result_;  // used again for every line
+};
+
 class Reader {
  public:
-  Reader(const Options& options) : options_(options), writer_(options.format) {}
+  explicit Reader(const Options& options) : options_(options), tally_(options) {}
 
   void Start() {
-    if (options_.records) Write(writer_.Begin());
+    if (options_.records) Write(tally_.Writer().Begin());
   }
 
   // Reads the whole stream, line by line.
   void Read(std::FILE* in, const std::string& name) {
+#ifndef _WIN32
+    if (!options_.records && ReadInParallel(in, name)) return;
+#endif
     std::vector<char> buffer(1 << 20);
     std::string carry;  // a line that goes on into the next block
     long long line = 0;
@@ -91,53 +160,115 @@ class Reader {
           break;
         }
         ++line;
+        auto where = [&] { return name + ":" + report::Number(line); };
         if (carry.empty()) {
-          Line(block.substr(start, end - start), name, line);
+          tally_.Line(block.substr(start, end - start), where);
         } else {
           carry.append(block.substr(start, end - start));
-          Line(carry, name, line);
+          tally_.Line(carry, where);
           carry.clear();
         }
         start = end + 1;
       }
     }
-    if (!carry.empty()) Line(carry, name, ++line);  // the last line, without its end
+    if (!carry.empty()) {  // the last line, without its end
+      ++line;
+      tally_.Line(carry, [&] { return name + ":" + report::Number(line); });
+    }
   }
 
   void Finish() {
     if (options_.records) {
-      Write(writer_.End());
+      Write(tally_.Writer().End());
     } else {
-      Write(report::FormatSummary(summary_.Rows(), summary_.Records(), options_.format));
+      const report::Summary& summary = tally_.summary;
+      Write(report::FormatSummary(summary.Rows(), summary.Records(), options_.format));
     }
-    if (unreadable_.count > 0) {
+    const Unreadable& unreadable = tally_.unreadable;
+    if (unreadable.count > 0) {
       std::string where;
-      for (const std::string& w : unreadable_.first) where += (where.empty() ? "" : ", ") + w;
-      if (unreadable_.count > static_cast<long long>(unreadable_.first.size())) where += ", ...";
-      std::fprintf(stderr, "corvane-report: %s %s no record: %s\n",
-                   report::Number(unreadable_.count).c_str(),
-                   unreadable_.count == 1 ? "line is" : "lines are", where.c_str());
+      for (const std::string& w : unreadable.first) {
+        if (!where.empty()) where += ", ";
+        where += w;
+      }
+      if (unreadable.count > static_cast<long long>(unreadable.first.size())) where += ", ...";
+      Complain(report::Number(unreadable.count) +
+               (unreadable.count == 1 ? " line is" : " lines are") + " no record: " + where);
     }
   }
 
  private:
-  void Line(std::string_view text, const std::string& name, long long number) {
-    const report::LineResult result = report::ReadLine(text);
-    if (result.unreadable) unreadable_.Note(name + ":" + report::Number(number));
-    for (const report::Record& r : result.records) {
-      if (!options_.filter.Keeps(r)) continue;
-      if (options_.records) {
-        Write(writer_.Row(r));
-      } else {
-        summary_.Add(r);
-      }
-    }
+#ifndef _WIN32
+  static long long CountLines(std::string_view text) {
+    long long n = 0;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at) ++n;
+    return n;
   }
 
+  // A large regular file is mapped and cut at line ends into one stretch a
+  // processor; each is tallied on its own thread, and the tallies are added
+  // up in the file's order, so the result is the one a single pass gives.
+  bool ReadInParallel(std::FILE* in, const std::string& name) {
+    const int fd = fileno(in);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (64 << 20)) {
+      return false;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t parts = std::min<std::size_t>(cores == 0 ? 1 : cores, 16);
+    if (parts < 2) return false;
+    const std::size_t size = std::size_t(st.st_size);
+    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) return false;
+    madvise(map, size, MADV_SEQUENTIAL);
+    const std::string_view all(static_cast<const char*>(map), size);
+    std::vector<std::string_view> stretches;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= parts && start < size; ++i) {
+      std::size_t end = i == parts ? size : size / parts * i;
+      if (end < start) end = start;
+      if (end < size) {
+        const std::size_t lf = all.find('\n', end);
+        end = lf == std::string_view::npos ? size : lf + 1;
+      }
+      stretches.push_back(all.substr(start, end - start));
+      start = end;
+    }
+    std::vector<long long> firstLines(stretches.size());
+    std::vector<std::unique_ptr<Tally>> tallies;
+    for (std::size_t i = 0; i < stretches.size(); ++i) tallies.push_back(std::make_unique<Tally>(options_));
+    {
+      std::vector<long long> counts(stretches.size());
+      std::vector<std::thread> threads;
+      for (std::size_t i = 0; i < stretches.size(); ++i) {
+        threads.emplace_back([&, i] { counts[i] = CountLines(stretches[i]); });
+      }
+      for (std::thread& t : threads) t.join();
+      long long line = 1;
+      for (std::size_t i = 0; i < stretches.size(); ++i) {
+        firstLines[i] = line;
+        line += counts[i];
+      }
+    }
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+      threads.emplace_back([&, i] { tallies[i]->Lines(stretches[i], name, firstLines[i]); });
+    }
+    for (std::thread& t : threads) t.join();
+    munmap(map, size);
+    for (const auto& t : tallies) {
+      tally_.summary.Merge(t->summary);
+      for (const std::string& w : t->unreadable.first) {
+        if (tally_.unreadable.first.size() < Unreadable::kNamed) tally_.unreadable.first.push_back(w);
+      }
+      tally_.unreadable.count += t->unreadable.count;
+    }
+    return true;
+  }
+#endif
+
   const Options& options_;
-  report::RecordWriter writer_;
-  report::Summary summary_;
-  Unreadable unreadable_;
+  Tally tally_;
 };
 
 }  // namespace
@@ -205,8 +336,7 @@ int main(int argc, char** argv) {
     }
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (in == nullptr) {
-      std::fprintf(stderr, "corvane-report: cannot open %s: %s\n", file.c_str(),
-                   std::strerror(errno));
+      Complain("cannot open " + file + ": " + std::strerror(errno));
       status = 1;
       continue;
     }

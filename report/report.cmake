@@ -2,6 +2,8 @@
 # platforms from the same source.
 add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp)
 target_include_directories(corvane_report_lib PUBLIC ${PROJECT_SOURCE_DIR})
+# Every line of a log of gigabytes goes through the reader.
+target_compile_options(corvane_report_lib PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
 add_executable(corvane_report report/main.cpp)
 target_link_libraries(corvane_report PRIVATE corvane_report_lib)
 set_target_properties(corvane_report PROPERTIES OUTPUT_NAME corvane-report)
@@ -10,5 +12,7 @@ if(WIN32)
   target_sources(corvane_report PRIVATE platform/win32/terminate.cpp)
   target_link_options(corvane_report PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane-report.map)
 else()
+  find_package(Threads REQUIRED)
+  target_link_libraries(corvane_report PRIVATE Threads::Threads)
   target_link_options(corvane_report PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
 endif()

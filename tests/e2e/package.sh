@@ -19,7 +19,9 @@ done
 
 root=$SCRATCH/root
 dpkg -x "$deb" "$root"
-for f in usr/bin/corvane usr/lib/corvane/corvane-gtk.so usr/share/man/man1/corvane.1 \
+for f in usr/bin/corvane usr/lib/corvane/corvane-run usr/lib/corvane/corvane-gtk.so \
+  usr/bin/corvane-report usr/share/man/man1/corvane.1 usr/share/man/man1/corvane-report.1 \
+  usr/share/doc/corvane/examples/logrotate/corvane \
   usr/share/icons/hicolor/32x32/apps/corvane.png usr/share/icons/hicolor/16x16/apps/corvane.png \
   usr/share/doc/corvane/examples/profile.d/corvane.sh \
   usr/share/doc/corvane/examples/autostart/corvane.desktop \
@@ -27,11 +29,16 @@ for f in usr/bin/corvane usr/lib/corvane/corvane-gtk.so usr/share/man/man1/corva
   [ -e "$root/$f" ] || fail "the package lacks /$f"
 done
 bin=$root/usr/bin/corvane
-if ldd "$bin" | grep -Ei 'gtk|gdk|glib|libX'; then fail "the installed program links a GUI library"; fi
+if ldd "$bin" 2>/dev/null | grep -Ei 'gtk|gdk|glib|libX'; then fail "the installed program links a GUI library"; fi
 
-# The manual page renders without warnings.
-warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/corvane.1" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "man warns: $warnings"
+# The manual pages render without warnings.
+for page in corvane corvane-report; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man warns on $page(1): $warnings"
+done
+# The installed report reads a log.
+printf '12/18/2026,08:14:03,J,WS-1,The Windows drive free space is below 10 %% !\r\n' >"$SCRATCH/one.log"
+"$root/usr/bin/corvane-report" "$SCRATCH/one.log" | grep -q '^WS-1 ' || fail "the installed report read nothing"
 MANWIDTH=80 man -l "$root/usr/share/man/man1/corvane.1" 2>/dev/null | grep -q "EXIT STATUS" || fail "no EXIT STATUS section"
 
 # The installed program logs.

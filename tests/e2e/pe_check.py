@@ -1,5 +1,11 @@
 #!/usr/bin/env python3
-"""Reads corvane.exe's headers and resources as Windows would."""
+"""Reads a Windows program's headers and resources as Windows would.
+
+    pe_check.py EXE MAP [--console]
+
+EXE is corvane.exe (a GUI program with its version block, icons and
+manifest) or, with --console, corvane-report.exe; MAP is the link map.
+"""
 import sys
 
 import pefile
@@ -48,13 +54,15 @@ if pe.FILE_HEADER.Machine != 0x14C:
     fail(f"machine {pe.FILE_HEADER.Machine:#x}, want Intel 80386")
 if pe.OPTIONAL_HEADER.Magic != 0x10B:
     fail("not PE32")
-if pe.OPTIONAL_HEADER.Subsystem != 2:
-    fail(f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, want 2 (Windows GUI)")
+console = "--console" in sys.argv[3:]
+want_subsystem = 3 if console else 2
+if pe.OPTIONAL_HEADER.Subsystem != want_subsystem:
+    fail(f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, want {want_subsystem}")
 
 imports = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
 if not imports <= SYSTEM_DLLS:
     fail(f"imports DLLs Windows does not ship: {sorted(imports - SYSTEM_DLLS)}")
-for needed in ("kernel32.dll", "advapi32.dll", "user32.dll"):
+for needed in ("kernel32.dll",) if console else ("kernel32.dll", "advapi32.dll", "user32.dll"):
     if needed not in imports:
         fail(f"{needed} not imported")
 
@@ -94,6 +102,10 @@ for line in code.splitlines():
             sse.append(line)
 if sse:
     fail(f"{len(sse)} SSE instructions, the first: {sse[0].strip()}")
+
+if console:
+    print("ok", sorted(imports))
+    sys.exit(0)
 
 # Built for the Win32 API on any Windows, not NT alone.
 if pe.VS_FIXEDFILEINFO[0].FileOS != 0x4:

@@ -17,7 +17,7 @@ run() {  # run ARGS...: sets OUT, ERR, RC
   "${report[@]}" "$@" >out 2>err </dev/null
   RC=$?
   set -e
-  OUT=$(cat out) ERR=$(cat err)
+  OUT=$(cat out) ERR=$(tr -d '\r' <err)  # a Windows console program ends its lines with CR LF there
 }
 
 # The table, exactly; the unreadable lines counted on standard error; status 0.
@@ -64,6 +64,22 @@ run --help
 [ "$RC" = 0 ] && grep -q -- '--format' out || fail "--help: $RC"
 
 [ "$(sha256sum quirks.log)" = "$before" ] || fail "the log was changed"
+
+# A large file is read in stretches on several processors where there are
+# several: the same table and the same line numbers as one pass over a pipe.
+python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(d * (70 * 2**20 // len(d) + 1))' \
+  quirks.log large.log
+run large.log
+[ "$RC" = 0 ] || fail "large: status $RC"
+mv out large.out
+tr -d '\r' <err >large.err
+set +e
+"${report[@]}" <large.log >piped.out 2>piped.err
+set -e
+tr -d '\r' <piped.err | sed 's/(standard input)/large.log/g' >piped.err2
+cmp -s large.out piped.out || fail "large: the table differs from one pass: $(diff large.out piped.out | head)"
+cmp -s large.err piped.err2 || fail "large: standard error differs: $(cat large.err) / $(cat piped.err2)"
+rm -f large.log
 
 # A log the real program wrote.
 if [ -n "$corvane" ] && [ "$(stable_share)" -lt 99 ]; then

@@ -19,18 +19,21 @@ struct LineCase {
 };
 
 std::string Show(const report::Record& r) {
-  return report::IsoDateTime(r.when) + "|" + r.user + "|" + r.computer + "|" +
-         report::Number(r.threshold);
+  return report::IsoDateTime(r.when) + "|" + std::string(r.user) + "|" + std::string(r.computer) +
+         "|" + report::Number(r.threshold);
 }
 
 class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ReadLineTest, ReadsTheRecordAsTheRulesSay) {
   const LineCase& c = GetParam();
-  const report::LineResult got = report::ReadLine(c.line);
+  report::LineResult got;
+  report::ReadLine("12/01/2026,00:00:00,EARLIER,LINE,The Windows drive free space is below 1 % !",
+                   got);  // a result used again must not keep anything of it
+  report::ReadLine(c.line, got);
   EXPECT_EQ(got.unreadable, c.unreadable);
   std::vector<std::string> shown;
-  for (const report::Record& r : got.records) shown.push_back(Show(r));
+  for (std::size_t i = 0; i < got.count; ++i) shown.push_back(Show(got.records[i]));
   EXPECT_EQ(shown, c.want);
 }
 
@@ -156,8 +159,9 @@ TEST(Output, TheTableFitsEightyColumns) {
   report::Summary s;
   report::Record r;
   r.when = Moment{2026, 12, 18, 8, 14, 3};
-  r.user = std::string(40, 'U');
-  r.computer = std::string(40, 'C');
+  const std::string user(40, 'U'), computer(40, 'C');
+  r.user = user;
+  r.computer = computer;
   for (int t = 1; t <= 99; t += 7) {
     r.threshold = t;
     s.Add(r);
