@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "run/RecordFormat.h"
 
 namespace report {
@@ -113,18 +114,6 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 bool ValidUtf8(std::string_view s) {
   std::size_t i = 0;
@@ -301,9 +290,9 @@ void Cp1252ToUtf8(std::string_view bytes, std::string& out) {
       out.push_back(ch);
     } else if (c < 0xA0) {
       const char16_t u = kCp1252High[c - 0x80];
-      AppendUtf8(out, u != 0 ? u : 0xFFFD);
+      base::AppendUtf8(out, u != 0 ? u : 0xFFFD);
     } else {
-      AppendUtf8(out, c);
+      base::AppendUtf8(out, c);
     }
   }
 }

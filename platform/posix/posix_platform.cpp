@@ -27,6 +27,7 @@
 
 #include "about/Form.h"
 #include "platform/gtk/corvane_gtk.h"
+#include "base/utf8.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -105,30 +106,13 @@ std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c) {
 
 // ---- text ---------------------------------------------------------------
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (c >> 18)));
-    out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 // GTK speaks UTF-8 whatever the locale's character set is.
 std::string ToUtf8(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) {
     const auto u = static_cast<char32_t>(c);
-    AppendUtf8(out, (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) ? U'\uFFFD' : u);
+    base::AppendUtf8(out, (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) ? U'\uFFFD' : u);
   }
   return out;
 }
