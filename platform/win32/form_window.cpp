@@ -27,6 +27,7 @@ struct View {
   double twipsPerPixelX = 15, twipsPerPixelY = 15;
   int dpiY = 96;
   std::vector<HFONT> fonts;  // one per control, or null
+  std::vector<bool> whole;   // a label drawn on one line, past its edge if need be
   std::vector<HBITMAP> pictures;  // transparent parts made black
   std::vector<HBITMAP> masks;     // monochrome: 1 where transparent
   HBRUSH back = nullptr;
@@ -59,6 +60,25 @@ HFONT MakeFont(const about::Font* font, int dpiY) {
                      font->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font->name).c_str());
+}
+
+// Whether a label's text fits it on one line at 96 dpi, the resolution the
+// form was laid out at. Text does not grow exactly in proportion with the
+// resolution, so such a text is drawn on one line and whole at any other,
+// even a few pixels past the label's edge, rather than wrapped out of sight;
+// a text that the form itself cuts or wraps stays so.
+bool FitsAtDesignSize(const about::Control& c, const about::Font* font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return false;
+  HFONT design = MakeFont(font, 96);
+  HGDIOBJ old = design != nullptr ? SelectObject(dc, design) : nullptr;
+  const std::string caption = ToAnsi(c.caption);
+  RECT r{0, 0, 0, 0};
+  DrawTextA(dc, caption.c_str(), int(caption.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  if (old != nullptr) SelectObject(dc, old);
+  if (design != nullptr) DeleteObject(design);
+  DeleteDC(dc);
+  return r.right - r.left <= int(c.width / 15.0 + 0.5);
 }
 
 HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
@@ -155,7 +175,8 @@ void Paint(View& v, HDC dc) {
       case about::ControlKind::Label: {
         HGDIOBJ old = v.fonts[i] ? SelectObject(dc, v.fonts[i]) : nullptr;
         SetTextColor(dc, Resolve(c.foreColor));
-        UINT format = DT_NOPREFIX | (c.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+        UINT format = DT_NOPREFIX;
+        format |= v.whole[i] ? DT_SINGLELINE | DT_NOCLIP : c.wordWrap ? DT_WORDBREAK : DT_SINGLELINE;
         format |= c.alignment == about::Alignment::Center ? DT_CENTER : DT_LEFT;
         const std::string caption = ToAnsi(c.caption);
         DrawTextA(dc, caption.c_str(), int(caption.size()), &r, format);
@@ -278,6 +299,8 @@ void ShowFormModal(about::Form& form) {
     const bool texty =
         c.kind == about::ControlKind::Label || c.kind == about::ControlKind::CommandButton;
     v.fonts.push_back(texty ? MakeFont(about::FontOf(form, c), v.dpiY) : nullptr);
+    v.whole.push_back(c.kind == about::ControlKind::Label &&
+                      FitsAtDesignSize(c, about::FontOf(form, c)));
     HBITMAP picture =
         c.kind == about::ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
     v.masks.push_back(MakeMask(picture));

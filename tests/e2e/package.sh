@@ -19,7 +19,10 @@ done
 
 root=$SCRATCH/root
 dpkg -x "$deb" "$root"
-for f in usr/bin/corvane usr/lib/corvane/corvane-run usr/lib/corvane/corvane-gtk.so \
+# A build with the static check ships the full program beside its module.
+full=
+[ ! -x "$(dirname "$cpack_config")/corvane-run" ] || full=usr/lib/corvane/corvane-run
+for f in usr/bin/corvane $full usr/lib/corvane/corvane-gtk.so \
   usr/bin/corvane-report usr/share/man/man1/corvane.1 usr/share/man/man1/corvane-report.1 \
   usr/share/doc/corvane/examples/logrotate/corvane \
   usr/share/icons/hicolor/32x32/apps/corvane.png usr/share/icons/hicolor/16x16/apps/corvane.png \

@@ -84,5 +84,26 @@ for version in win95 win98 nt40 win10; do
   wait_exit "$pid" 20 || fail "$version: the about screen ended with status $?"
   echo "$version: record, box and about screen"
 done
+
+# At 144 dpi the about screen is laid out from twips at that resolution:
+# a client area of 753 x 441 pixels, and the warning line whole to its last word.
+wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wineserver -p </dev/null >/dev/null 2>&1
+wine "C:\\t\\corvane-win10.exe" </dev/null >/dev/null 2>&1 &
+pid=$!
+win=$(wait_window classname "^corvane-win10.exe\$") || fail "144 dpi: no about screen"
+sleep 1
+import -window "$win" "$SHOTS/wine-about-144dpi.png"
+read -r size offset < <(/usr/bin/convert "$SHOTS/wine-about-144dpi.png" -fill black +opaque "#FFFFC0" -trim info:- | awk "{print \$3, \$4}")
+[ "$size" = 753x441 ] || fail "144 dpi: client area $size, want 753x441"
+ox=$(echo "$offset" | cut -d+ -f2) oy=$(echo "$offset" | cut -d+ -f3)
+# "easy." lies right of the place where "too" ends: 665 pixels in, on the warning line.
+ink=$(/usr/bin/convert "$SHOTS/wine-about-144dpi.png" -crop "45x25+$((ox + 668))+$((oy + 394))" -depth 8 txt:- | grep -vc "#FFFFC0" || true)
+[ "$ink" -gt 30 ] || fail "144 dpi: the warning line is cut short"
+press "$win" Escape
+wait_exit "$pid" 20 || fail "144 dpi: status $?"
+echo "144 dpi: 753 x 441, nothing cut"
 ' || fail "the Windows versions failed"
 echo ok
