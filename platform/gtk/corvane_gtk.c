@@ -391,17 +391,20 @@ static GtkWidget* make_button(form_view* v, int index) {
   double size;
   int bold;
   const char* family = font_of(v, index, &size, &bold);
-  char back[16], fore[16], css[768];
+  char back[16], fore[16], css[768], points[G_ASCII_DTOSTR_BUF_SIZE];
   css_color(back, sizeof back, c->back_color == 0xFFFFFFFFu ? v->form->back_color : c->back_color);
   css_color(fore, sizeof fore, c->fore_color);
+  /* CSS wants a point as the decimal separator, whatever the user's locale
+   * writes: 9.75, never 9,75 (which GTK would drop). */
+  g_ascii_formatd(points, sizeof points, "%.2f", size);
   snprintf(css, sizeof css,
            "#%s { background-image: none; background-color: %s; color: %s;"
-           " font-family: \"%s\"; font-size: %.2fpt; font-weight: %s;"
+           " font-family: \"%s\"; font-size: %spt; font-weight: %s;"
            " padding: 0; min-height: 0; min-width: 0; border-radius: 0;"
            " border: 2px outset #C0C0C0; box-shadow: none; }"
            "#%s:active { border-style: inset; }"
            "#%s label { color: %s; }",
-           c->name, c->graphical ? back : "#C0C0C0", fore, family, size, bold ? "bold" : "normal",
+           c->name, c->graphical ? back : "#C0C0C0", fore, family, points, bold ? "bold" : "normal",
            c->name, c->name, fore);
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css, -1, NULL);

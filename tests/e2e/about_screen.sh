@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 corvane=$1 shots=$2
 use_display
-need python3
+need python3 compare
 scratch
 mkdir -p "$shots"
 
@@ -73,6 +73,23 @@ closed
 open_about "/?" 3 99 anything
 click_at $((5280 + 120 + 600)) $((3240 + 120 + 180))
 closed
+
+# The locale does not reach the drawing: the Close button is the same, pixel
+# for pixel, under C and under a German locale (whose decimal comma once made
+# GTK drop the button's font size).
+close_button() {  # the button's pixels, as the window shows them
+  import -window root -crop "$(px 1215)x$(px 375)+$((X + $(px 5400)))+$((Y + $(px 3360)))" +repage "$1"
+}
+LC_ALL=C open_about
+close_button "$SCRATCH/close-c.png"
+press "$WIN" Escape
+closed
+LC_ALL=de_DE.UTF-8 open_about
+close_button "$SCRATCH/close-de.png"
+press "$WIN" Escape
+closed
+differ=$(compare -metric AE "$SCRATCH/close-c.png" "$SCRATCH/close-de.png" null: 2>&1 || true)
+[ "$differ" = 0 ] || fail "the Close button differs under de_DE.UTF-8: $differ pixels"
 
 # Bytes the locale cannot decode after "/?" do not keep the screen from opening.
 LC_ALL=C open_about "/?" "$(printf '\xc3\xa9')"
