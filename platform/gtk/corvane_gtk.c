@@ -3,6 +3,11 @@
 #include "platform/gtk/corvane_gtk.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#endif
+#include <unistd.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,6 +32,13 @@ static void silent_print(const gchar* text) {
   (void)text;
 }
 
+#ifdef GDK_WINDOWING_X11
+static int lost_display(Display* display) {
+  (void)display;
+  _exit(0);
+}
+#endif
+
 static int gtk_ready(void) {
   static int state = -1;
   if (state >= 0) return state;
@@ -36,6 +48,12 @@ static int gtk_ready(void) {
   g_set_print_handler(silent_print);
   setenv("NO_AT_BRIDGE", "1", 0);
   state = gtk_init_check(NULL, NULL) ? 1 : 0;
+#ifdef GDK_WINDOWING_X11
+  /* GDK ends the process with status 1 when the X connection is lost; the
+   * program ends with 0 on every path, and a box the user never closed
+   * writes no record. */
+  if (state == 1 && GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(lost_display);
+#endif
   return state;
 }
 

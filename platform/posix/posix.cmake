@@ -32,7 +32,7 @@ foreach(layer corvane_posix corvane_logic)
 endforeach()
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 x11)
 
 add_library(corvane_gtk MODULE platform/gtk/corvane_gtk.c)
 embed_file(corvane_gtk corvane_icon32_png ${PROJECT_SOURCE_DIR}/assets/icon32.png)

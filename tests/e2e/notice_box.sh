@@ -34,6 +34,19 @@ wait_exit "$pid" 10
 [ "$(wc -l <"$log")" = 1 ] || fail "mode 2 left no record after the box closed"
 grep -q "below $threshold % !" "$log" || fail "record: $(cat -A "$log")"
 
+# The X server goes away under the open box (a session ending): the run ends
+# with status 0, prints nothing and, the box never closed, writes no record.
+own=$SCRATCH/own-xvfb
+bash "$(dirname "$0")/xvfb.sh" start "$own"
+lost=$SCRATCH/lost.log
+DISPLAY=":$(head -n1 "$own")" "$corvane" 2 99 "$lost" </dev/null >"$SCRATCH/lost.out" 2>&1 &
+pid=$!
+DISPLAY=":$(head -n1 "$own")" wait_window name '^Corvane$' >/dev/null || fail "no box on the second display"
+bash "$(dirname "$0")/xvfb.sh" stop "$own"
+wait_exit "$pid" 10 || fail "the lost display ended the run with status $?"
+[ ! -s "$SCRATCH/lost.out" ] || fail "the lost display printed: $(cat "$SCRATCH/lost.out")"
+[ ! -e "$lost" ] || fail "a record without the box being closed"
+
 # Equal to the share: no window at all.
 if [ "$share" -ge 1 ]; then
   "$corvane" 1 "$share" </dev/null &
