@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #endif
+#include <fcntl.h>
 #include <unistd.h>
 #include <math.h>
 #include <stdlib.h>
@@ -161,7 +162,7 @@ static GdkPixbuf* stop_icon(int size) {
   return p;
 }
 
-EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsigned style) {
+static int message_box(const char* text, const char* caption, unsigned style) {
   if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
   if ((style & 0x0Fu) != 0) return CORVANE_GTK_ERROR; /* only the OK button is offered */
   GtkMessageType type = GTK_MESSAGE_OTHER;
@@ -438,7 +439,7 @@ static GtkWidget* make_button(form_view* v, int index) {
   return b;
 }
 
-EXPORT int corvane_gtk_show_form(const corvane_form* form) {
+static int show_form(const corvane_form* form) {
   if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
   GdkScreen* screen = gdk_screen_get_default();
   if (screen == NULL) return CORVANE_GTK_NO_DISPLAY;
@@ -522,4 +523,42 @@ EXPORT int corvane_gtk_show_form(const corvane_form* form) {
   g_free(v.pictures);
   g_free(v.at);
   return CORVANE_GTK_SHOWN;
+}
+
+/* ---- the entry points --------------------------------------------------- */
+
+/* What the libraries below GTK print themselves, bypassing GLib (fontconfig's
+ * "No writable cache directories", for one), goes nowhere while a window is
+ * shown; standard error is the user's again afterwards, for the terminal
+ * form of the notice. */
+static int quiet_begin(void) {
+  fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  return saved;
+}
+
+static void quiet_end(int saved) {
+  if (saved < 0) return;
+  fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+}
+
+EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsigned style) {
+  const int saved = quiet_begin();
+  const int rc = message_box(text, caption, style);
+  quiet_end(saved);
+  return rc;
+}
+
+EXPORT int corvane_gtk_show_form(const corvane_form* form) {
+  const int saved = quiet_begin();
+  const int rc = show_form(form);
+  quiet_end(saved);
+  return rc;
 }

@@ -47,6 +47,20 @@ wait_exit "$pid" 10 || fail "the lost display ended the run with status $?"
 [ ! -s "$SCRATCH/lost.out" ] || fail "the lost display printed: $(cat "$SCRATCH/lost.out")"
 [ ! -e "$lost" ] || fail "a record without the box being closed"
 
+# Fontconfig, when it can write no cache (a user whose HOME does not exist,
+# a font folder not yet cached), prints an error itself: it goes nowhere.
+need fc-list
+mkdir -p "$SCRATCH/fc/fonts"
+cp "$(fc-list : file | head -n1 | sed 's/: *$//')" "$SCRATCH/fc/fonts/"
+printf '<?xml version="1.0"?>\n<fontconfig><dir>%s</dir><cachedir>/proc/no-cache</cachedir></fontconfig>\n' \
+  "$SCRATCH/fc/fonts" >"$SCRATCH/fc/fonts.conf"
+HOME=/nonexistent FONTCONFIG_FILE=$SCRATCH/fc/fonts.conf "$corvane" 1 99 </dev/null >"$SCRATCH/fc.out" 2>&1 &
+pid=$!
+win=$(wait_window name '^Corvane$') || fail "no box without a font cache"
+press "$win" Return
+wait_exit "$pid" 10 || fail "status $? without a font cache"
+[ ! -s "$SCRATCH/fc.out" ] || fail "printed without a font cache: $(cat "$SCRATCH/fc.out")"
+
 # Equal to the share: no window at all.
 if [ "$share" -ge 1 ]; then
   "$corvane" 1 "$share" </dev/null &
