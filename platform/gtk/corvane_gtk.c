@@ -8,6 +8,8 @@
 #include <gdk/gdkx.h>
 #endif
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 #include <math.h>
 #include <stdlib.h>
@@ -40,9 +42,69 @@ static int lost_display(Display* display) {
 }
 #endif
 
+#ifdef GDK_WINDOWING_X11
+/* An X server that takes the connection and never answers would hold the
+ * login for ever: the display is first opened on a thread of its own, and
+ * one that has not answered within five seconds counts as no display (the
+ * thread is left waiting; the process ends without it). */
+enum { kDisplayWait = 5 };
+
+typedef struct {
+  pthread_mutex_t lock;
+  pthread_cond_t done;
+  int answered, opened;
+} display_probe;
+
+static void* probe_display(void* data) {
+  display_probe* p = data;
+  Display* display = XOpenDisplay(NULL);
+  const int opened = display != NULL;
+  if (display != NULL) XCloseDisplay(display);
+  pthread_mutex_lock(&p->lock);
+  p->answered = 1;
+  p->opened = opened;
+  pthread_cond_signal(&p->done);
+  pthread_mutex_unlock(&p->lock);
+  return NULL;
+}
+
+/* 1 when the X display answers in time, 0 when it does not; -1 when X is
+ * not what GTK will use (Wayland, or no DISPLAY at all). */
+static int x_display_answers(void) {
+  const char* display = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
+  const char* backend = getenv("GDK_BACKEND");
+  if (display == NULL || *display == '\0') return -1;
+  if ((wayland != NULL && *wayland != '\0') || (backend != NULL && strstr(backend, "x11") != backend)) {
+    return -1;
+  }
+  static display_probe probe = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0};
+  pthread_t thread;
+  if (pthread_create(&thread, NULL, probe_display, &probe) != 0) return -1;
+  struct timespec deadline;
+  clock_gettime(CLOCK_REALTIME, &deadline);
+  deadline.tv_sec += kDisplayWait;
+  pthread_mutex_lock(&probe.lock);
+  while (!probe.answered) {
+    if (pthread_cond_timedwait(&probe.done, &probe.lock, &deadline) != 0) break;
+  }
+  const int answered = probe.answered, opened = probe.opened;
+  pthread_mutex_unlock(&probe.lock);
+  if (!answered) {
+    pthread_detach(thread);
+    return 0;
+  }
+  pthread_join(thread, NULL);
+  return opened;
+}
+#endif
+
 static int gtk_ready(void) {
   static int state = -1;
   if (state >= 0) return state;
+#ifdef GDK_WINDOWING_X11
+  if (x_display_answers() == 0) return state = 0;
+#endif
   g_log_set_writer_func(silent_writer, NULL, NULL);
   g_log_set_default_handler(silent_handler, NULL);
   g_set_printerr_handler(silent_print);

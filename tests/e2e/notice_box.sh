@@ -61,6 +61,23 @@ press "$win" Return
 wait_exit "$pid" 10 || fail "status $? without a font cache"
 [ ! -s "$SCRATCH/fc.out" ] || fail "printed without a font cache: $(cat "$SCRATCH/fc.out")"
 
+# A display that takes the connection and never answers counts as no display
+# after five seconds: the run ends, status 0, nothing printed, no record.
+n=190
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+python3 "$(dirname "$0")/mute_x_server.py" "$n" 30 &
+mute=$!
+for _ in $(seq 1 50); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+start=$(date +%s%N)
+DISPLAY=":$n" "$corvane" 2 99 "$SCRATCH/mute.log" </dev/null >"$SCRATCH/mute.out" 2>&1 &
+pid=$!
+wait_exit "$pid" 15 || fail "a display that never answers: status $?"
+elapsed=$((($(date +%s%N) - start) / 1000000))
+kill "$mute" 2>/dev/null || true
+[ "$elapsed" -lt 12000 ] || fail "a display that never answers held the run ${elapsed} ms"
+[ ! -s "$SCRATCH/mute.out" ] || fail "a display that never answers: printed $(cat "$SCRATCH/mute.out")"
+[ ! -e "$SCRATCH/mute.log" ] || fail "a display that never answers: a record without the box"
+
 # Equal to the share: no window at all.
 if [ "$share" -ge 1 ]; then
   "$corvane" 1 "$share" </dev/null &
