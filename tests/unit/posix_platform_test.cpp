@@ -98,7 +98,19 @@ TEST(Names, UserNameComesFromTheUserDatabase) {
   platform::DWORD size = 255;
   ASSERT_EQ(platform::GetUserNameA(buffer, &size), 1);
   EXPECT_EQ(size, std::strlen(buffer) + 1);
-  EXPECT_EQ(std::string(buffer), geteuid() == 0 ? "root" : std::string(buffer));
+  // The name /etc/passwd gives this uid, read here without the C library.
+  std::ifstream passwd("/etc/passwd");
+  std::string line, expected;
+  while (expected.empty() && std::getline(passwd, line)) {
+    const auto first = line.find(':'), second = line.find(':', first + 1);
+    const auto third = line.find(':', second + 1);
+    if (third != std::string::npos &&
+        line.substr(second + 1, third - second - 1) == std::to_string(geteuid())) {
+      expected = line.substr(0, first);
+    }
+  }
+  ASSERT_FALSE(expected.empty()) << "uid " << geteuid() << " is not in /etc/passwd";
+  EXPECT_EQ(std::string(buffer), expected);
   platform::DWORD small = 1;
   EXPECT_EQ(platform::GetUserNameA(buffer, &small), 0);
   EXPECT_EQ(small, size) << "a buffer too small reports the size it needs";
