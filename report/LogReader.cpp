@@ -299,13 +299,6 @@ void Cp1252ToUtf8(std::string_view bytes, std::string& out) {
 
 }  // namespace
 
-std::string ToUtf8(std::string_view bytes) {
-  if (ValidUtf8(bytes)) return std::string(bytes);
-  std::string out;
-  Cp1252ToUtf8(bytes, out);
-  return out;
-}
-
 void ReadLine(std::string_view line, LineResult& result) {
   result.count = 0;
   result.unreadable = false;

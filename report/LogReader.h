@@ -40,9 +40,6 @@ struct LineResult {
 // UTF-8, any other as Windows-1252.
 void ReadLine(std::string_view line, LineResult& result);
 
-// A line's bytes as UTF-8: as they are when they are valid UTF-8, else
-// read as Windows-1252.
-std::string ToUtf8(std::string_view bytes);
 
 // The record's fields, from text already in UTF-8: the first two commas end
 // the date and the time, the last two begin the computer and the warning.
