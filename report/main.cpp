@@ -282,10 +282,8 @@ int main(int argc, char** argv) {
   bool onlyFiles = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](const char* option) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)option;
-      return argv[++i];
+    auto value = [&]() -> const char* {  // the option's value: the next argument
+      return i + 1 < argc ? argv[++i] : nullptr;
     };
     if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
       options.files.push_back(arg);
@@ -298,18 +296,18 @@ int main(int argc, char** argv) {
     } else if (arg == "--records") {
       options.records = true;
     } else if (arg == "--since") {
-      const char* v = value("--since");
+      const char* v = value();
       report::Moment day;
       if (v == nullptr || !report::ParseIsoDate(v, day)) {
         return Usage("--since wants a date as YYYY-MM-DD");
       }
       options.filter.since = day;
     } else if (arg == "--computer") {
-      const char* v = value("--computer");
+      const char* v = value();
       if (v == nullptr || *v == '\0') return Usage("--computer wants a name");
       options.filter.computer = report::UpperAscii(v);
     } else if (arg == "--format") {
-      const char* v = value("--format");
+      const char* v = value();
       const std::string f = v != nullptr ? v : "";
       if (f == "table") {
         options.format = report::Format::Table;
