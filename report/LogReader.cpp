@@ -151,63 +151,55 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-// Text read as a record that may hold a torn one: a record cut short (the
-// disk filled up) has no line end, so the next workstation's record follows
-// it on the same line.
 void Keep(LineResult& result, const Record& record) {
   if (result.count == result.records.size()) result.records.emplace_back();
   result.records[result.count++] = record;
 }
 
+// The first place from `from` on that `candidate` allows and where a record
+// that reads whole begins; npos where there is none.
+template <typename Candidate>
+std::size_t GluedRecord(std::string_view text, std::size_t from, Candidate candidate) {
+  for (std::size_t p = from; p < text.size(); ++p) {
+    Record rest;
+    if (candidate(p) && StartsRecord(text.substr(p)) && ParseRecord(text.substr(p), rest)) return p;
+  }
+  return std::string_view::npos;
+}
+
+// Text read as a record that may hold a torn one: a record cut short (the
+// disk filled up) has no line end, so the next workstation's record follows
+// it on the same line. The part before that record cannot be read.
 void ReadFrom(std::string_view text, LineResult& result) {
+  auto digit = [&](std::size_t p) { return p < text.size() && IsDigit(text[p]); };
   Record record;
   std::size_t userStart = 0, userEnd = 0;
+  std::size_t glued = std::string_view::npos;
   if (ParseRecord(text, record, userStart, userEnd)) {
-    // A user field that holds what starts a record is a torn record with
-    // the next workstation's glued on: cut there. What starts a record holds
-    // two commas, so a user field with fewer holds none.
+    // A user field that holds what starts a record: cut there. What starts
+    // a record holds two commas, so a user field with fewer holds none.
     const std::string_view user = text.substr(userStart, userEnd - userStart);
     const std::size_t comma = user.find(record_format::kFieldSeparator);
     if (comma != std::string_view::npos &&
         user.find(record_format::kFieldSeparator, comma + 1) != std::string_view::npos) {
-      for (std::size_t p = userStart; p + 2 < text.size(); ++p) {
-        if (IsDigit(text[p]) && IsDigit(text[p + 1]) && !IsDigit(text[p + 2]) &&
-            StartsRecord(text.substr(p))) {
-          Record rest;
-          if (ParseRecord(text.substr(p), rest)) {
-            result.unreadable = true;
-            ReadFrom(text.substr(p), result);
-            return;
-          }
-        }
-      }
+      glued = GluedRecord(text, userStart,
+                          [&](std::size_t p) { return digit(p) && digit(p + 1) && !digit(p + 2); });
     }
-    Keep(result, record);
-    return;
-  }
-  // Not a record as a whole: a torn one at its start, and another after it?
-  for (std::size_t p = 1; p < text.size(); ++p) {
-    if (IsDigit(text[p]) && !IsDigit(text[p - 1]) && StartsRecord(text.substr(p))) {
-      Record rest;
-      if (ParseRecord(text.substr(p), rest)) {
-        result.unreadable = true;
-        ReadFrom(text.substr(p), result);
-        return;
-      }
+    if (glued == std::string_view::npos) {
+      Keep(result, record);
+      return;
     }
-  }
-  // Digits glued to digits: "12/18/20" and "12/18/2026,..." make "2012/18/...".
-  for (std::size_t p = 1; p < text.size(); ++p) {
-    if (IsDigit(text[p]) && IsDigit(text[p - 1]) && StartsRecord(text.substr(p))) {
-      Record rest;
-      if (ParseRecord(text.substr(p), rest)) {
-        result.unreadable = true;
-        ReadFrom(text.substr(p), result);
-        return;
-      }
+  } else {
+    // Not a record as a whole: a torn one at its start, and another after
+    // it, at a digit after something else or, where the torn one ended in
+    // digits ("12/18/20" and "12/18/2026,..." make "2012/18/..."), after one.
+    glued = GluedRecord(text, 1, [&](std::size_t p) { return digit(p) && !digit(p - 1); });
+    if (glued == std::string_view::npos) {
+      glued = GluedRecord(text, 1, [&](std::size_t p) { return digit(p) && digit(p - 1); });
     }
   }
   result.unreadable = true;
+  if (glued != std::string_view::npos) ReadFrom(text.substr(glued), result);
 }
 
 }  // namespace

@@ -19,15 +19,15 @@
 
 #include <climits>
 #include <cstdlib>
-#include <deque>
-#include <vector>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <deque>
+#include <vector>
 
 #include "about/Form.h"
-#include "platform/gtk/corvane_gtk.h"
 #include "base/utf8.h"
+#include "platform/gtk/corvane_gtk.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -47,7 +47,6 @@ bool g_localeFromEnvironment = false;
 // check; empty in the full program.
 std::string g_fullProgram;
 
-
 // The statically linked check does nothing that needs glibc to load code at
 // run time (NSS modules for the user database, gconv modules for character
 // sets other than UTF-8, the GTK module): nothing of it is safe in a static
@@ -57,14 +56,15 @@ std::string g_fullProgram;
 void HandOver() {
   if (g_fullProgram.empty()) return;
   const std::string dir = OwnDirectory();
+  if (dir.empty()) throw Failure("no own folder");
   for (const char* relative : {"/", "/../lib/corvane/"}) {
     std::string path = dir + relative + g_fullProgram;
     // argv[0] stays the name it was started by: the windows' class is
     // "corvane" whichever of the two programs shows them.
     std::vector<char*> argv{g_programName != nullptr ? g_programName : path.data()};
-    for (int i = 0; i < g_argumentCount; ++i) argv.push_back(g_arguments[i]);
+    argv.insert(argv.end(), g_arguments, g_arguments + g_argumentCount);
     argv.push_back(nullptr);
-    if (!dir.empty()) execv(path.c_str(), argv.data());
+    execv(path.c_str(), argv.data());  // returns only when it cannot run that program
   }
   throw Failure("the full program is missing");
 }
@@ -96,7 +96,7 @@ std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c) {
   UseLocale(LC_CTYPE);
   std::mbstate_t state{};
   const std::size_t n = std::mbrtowc(&c, p, available, &state);
-  if (n == std::size_t(-1) || n == std::size_t(-2) || n == 0 || IsEscapedByte(c) ||
+  if (n == std::size_t(-1) || n == std::size_t(-2) || IsEscapedByte(c) ||
       (c >= 0xD800 && c <= 0xDFFF)) {
     c = wchar_t(kEscapedByte + byte);
     return 1;
@@ -105,7 +105,6 @@ std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c) {
 }
 
 // ---- text ---------------------------------------------------------------
-
 
 // GTK speaks UTF-8 whatever the locale's character set is.
 std::string ToUtf8(const std::wstring& text) {
@@ -465,11 +464,6 @@ std::wstring FromAnsi(const std::string& bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     wchar_t c = 0;
-    if (bytes[at] == '\0') {  // an embedded NUL
-      out.push_back(L'\0');
-      ++at;
-      continue;
-    }
     at += DecodeOne(bytes.data() + at, bytes.size() - at, c);
     out.push_back(c);
   }

@@ -4,7 +4,6 @@
 #define NOMINMAX
 #include <windows.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 

@@ -160,7 +160,7 @@ DateTimeSeparators UserDateTimeSeparators() {
 
 bool ParsePlainNumber(const std::string& plain, double& value) {
   if (plain.empty() || plain.find_first_not_of("0123456789.-e") != std::string::npos) return false;
-  // The program never sets a C locale of its own: strtod reads "." as the
+  // The program never calls setlocale, so msvcrt reads in the C locale: "." as the
   // decimal point. Overflow gives HUGE_VAL, underflow 0.
   char* end = nullptr;
   const double parsed = std::strtod(plain.c_str(), &end);
