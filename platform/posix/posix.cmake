@@ -1,7 +1,19 @@
 # The Linux program and its separately loaded GTK module.
 include(${PROJECT_SOURCE_DIR}/cmake/Embed.cmake)
 
+# The installed layout, under one prefix: the check and the report in bin/,
+# the full program and the login launcher in libexec/corvane/, the GTK module
+# in a private folder of the architecture's library folder (on Debian
+# lib/x86_64-linux-gnu/corvane, which the dynamic loader's cache does not
+# cover).
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(CORVANE_MODULE_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/corvane)
+else()
+  set(CORVANE_MODULE_DIR lib/corvane)
+endif()
+
 add_library(corvane_posix STATIC platform/posix/posix_platform.cpp)
+target_compile_definitions(corvane_posix PRIVATE CORVANE_MODULE_DIR="${CORVANE_MODULE_DIR}")
 target_link_libraries(corvane_posix PUBLIC corvane_logic ${CMAKE_DL_LIBS})
 
 # The full program: everything the run can do. It links libc alone (the C++

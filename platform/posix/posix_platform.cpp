@@ -57,7 +57,7 @@ void HandOver() {
   if (g_fullProgram.empty()) return;
   const std::string dir = OwnDirectory();
   if (dir.empty()) throw Failure("no own folder");
-  for (const char* relative : {"/", "/../lib/corvane/"}) {
+  for (const char* relative : {"/", "/../libexec/corvane/"}) {
     std::string path = dir + relative + g_fullProgram;
     // argv[0] stays the name it was started by: the windows' class is
     // "corvane" whichever of the two programs shows them.
@@ -138,8 +138,9 @@ std::string OwnDirectory() {
 
 namespace {
 
-// Loaded from beside the program or from its installed lib/corvane folder,
-// never through a search path or the current directory.
+// Loaded from beside the program (the build tree) or from its installed
+// folder (CORVANE_MODULE_DIR, under the same prefix as bin/ and
+// libexec/corvane/); never through a search path or the current directory.
 const GtkModule* LoadGtkModule() {
   static GtkModule module;
   static bool tried = false;
@@ -147,7 +148,8 @@ const GtkModule* LoadGtkModule() {
   tried = true;
   const std::string dir = OwnDirectory();
   if (dir.empty()) return nullptr;
-  for (const char* relative : {"/../lib/corvane/corvane-gtk.so", "/corvane-gtk.so"}) {
+  for (const char* relative : {"/corvane-gtk.so", "/../" CORVANE_MODULE_DIR "/corvane-gtk.so",
+                               "/../../" CORVANE_MODULE_DIR "/corvane-gtk.so"}) {
     void* handle = dlopen((dir + relative).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) continue;
     module.messageBox =

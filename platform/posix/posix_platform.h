@@ -14,7 +14,7 @@ void Start(int argc, char** argv);
 // Makes this program the statically linked check: where the run comes to a
 // step that a static program cannot take safely (showing a window, looking
 // up the user, a character set other than UTF-8), it executes the named full
-// program, from its own folder or its installed lib/corvane folder, with the
+// program, from its own folder or its installed libexec/corvane folder, with the
 // same arguments, and that program does the whole run.
 void HandOverTo(const char* fullProgram);
 

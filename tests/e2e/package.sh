@@ -1,48 +1,115 @@
 #!/usr/bin/env bash
-# The Debian package: built with cpack, unpacked into a scratch root with
-# dpkg -x, and the program run from there, windows and all.
+# The Debian packages corvane and corvane-gtk: built with cpack, checked as
+# Debian checks packages (lintian, hardening-check), unpacked into a scratch
+# root with dpkg -x, and the program run from there, windows and all.
 source "$(dirname "$0")/lib.sh"
 cpack_config=$(realpath "$1")
 use_display
-need cpack dpkg-deb man ldd
+need cpack dpkg-deb man ldd lintian hardening-check readelf objdump c++filt desktop-file-validate apt-cache
 scratch
 cd "$SCRATCH"
 
 cpack --config "$cpack_config" -G DEB -B "$SCRATCH/pkg" >cpack.log 2>&1 || fail "cpack: $(tail cpack.log)"
-deb=$(ls "$SCRATCH"/pkg/corvane_*.deb)
-[ "$(dpkg-deb -f "$deb" Package)" = corvane ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.1.0.0 ] || fail "version $(dpkg-deb -f "$deb" Version)"
-depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libgtk-3-0; do
-  [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
-done
+main=$(ls "$SCRATCH"/pkg/corvane_*.deb) gtk=$(ls "$SCRATCH"/pkg/corvane-gtk_*.deb)
+field() { dpkg-deb -f "$1" "$2"; }
+[ "$(field "$main" Package)" = corvane ] || fail "package name"
+[ "$(field "$gtk" Package)" = corvane-gtk ] || fail "package name of the windows"
+version=$(field "$main" Version)
+[ "$version" = 1.1.0.0-1 ] || fail "version $version"
+[ "$(field "$gtk" Version)" = "$version" ] || fail "the two packages' versions differ"
+
+# corvane depends on the C library alone and recommends its windows;
+# corvane-gtk depends on GTK 3 and on corvane of the same version.
+[[ "$(field "$main" Depends)" =~ ^libc6\ \([^,]*\)$ ]] || fail "corvane depends on: $(field "$main" Depends)"
+[ "$(field "$main" Recommends)" = corvane-gtk ] || fail "corvane recommends: $(field "$main" Recommends)"
+depends=$(field "$gtk" Depends)
+[[ "$depends" == *"corvane (= $version)"* && "$depends" == *libgtk-3-0* ]] || fail "corvane-gtk depends on: $depends"
+# What each brings to a host that has only their dependencies' closure: no
+# GUI library for corvane, GTK's for corvane-gtk.
+closure() {
+  dpkg-deb -f "$1" Depends | tr ',' '\n' | sed -E 's/\(.*\)//; s/ //g' | grep -vx corvane |
+    xargs apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+      --no-replaces --no-enhances 2>/dev/null | grep -v '^ ' | sort -u
+}
+if closure "$main" | grep -E 'gtk|gdk|glib|cairo|pango|libx11|wayland'; then fail "corvane brings a GUI library"; fi
+[ "$(closure "$main" | wc -l)" -le 5 ] || fail "corvane brings $(closure "$main" | xargs)"
+closure "$gtk" | grep -qx libgtk-3-0 || fail "corvane-gtk does not bring GTK 3"
+
+# lintian, as strict as it goes: no error, and no warning but the two the
+# README names (an initial upload closes no Debian bug; the statically linked
+# check, a position-independent program with no interpreter, looks to
+# lintian like a shared library without its libc).
+lintian -I -E --pedantic "$main" "$gtk" >lintian.log 2>&1 || true
+grep -Ev '^running with root privileges' lintian.log | grep -E '^[EWX]:' |
+  grep -Ev '^W: corvane(-gtk)?: initial-upload-closes-no-bugs |^W: corvane: shared-library-lacks-prerequisites \[usr/bin/corvane\]$' \
+  >lintian.bad || true
+[ ! -s lintian.bad ] || fail "lintian: $(cat lintian.bad)"
+grep -q 'initial-upload-closes-no-bugs' lintian.log || fail "lintian did not run: $(cat lintian.log)"
 
 root=$SCRATCH/root
-dpkg -x "$deb" "$root"
-# A build with the static check ships the full program beside its module.
-full=
-[ ! -x "$(dirname "$cpack_config")/corvane-run" ] || full=usr/lib/corvane/corvane-run
-for f in usr/bin/corvane $full usr/lib/corvane/corvane-gtk.so \
-  usr/bin/corvane-report usr/share/man/man1/corvane.1 usr/share/man/man1/corvane-report.1 \
-  usr/share/doc/corvane/examples/logrotate/corvane \
-  usr/share/icons/hicolor/32x32/apps/corvane.png usr/share/icons/hicolor/16x16/apps/corvane.png \
-  usr/share/doc/corvane/examples/profile.d/corvane.sh \
-  usr/share/doc/corvane/examples/autostart/corvane.desktop \
-  usr/share/doc/corvane/examples/netlogon/corvane.bat; do
-  [ -e "$root/$f" ] || fail "the package lacks /$f"
+dpkg -x "$main" "$root"
+dpkg -x "$gtk" "$root.gtk"
+for f in usr/bin/corvane usr/libexec/corvane/corvane-run usr/libexec/corvane/corvane-login \
+  usr/bin/corvane-report usr/share/man/man1/corvane.1.gz usr/share/man/man1/corvane-report.1.gz \
+  usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.Debian.gz \
+  usr/share/doc/corvane/examples/logrotate/corvane usr/share/doc/corvane/examples/netlogon/corvane.bat \
+  etc/default/corvane etc/profile.d/corvane.sh etc/xdg/autostart/corvane.desktop; do
+  [ -e "$root/$f" ] || fail "corvane lacks /$f"
 done
+for f in usr/share/icons/hicolor/32x32/apps/corvane.png usr/share/icons/hicolor/16x16/apps/corvane.png \
+  usr/share/doc/corvane-gtk/copyright usr/share/doc/corvane-gtk/changelog.Debian.gz; do
+  [ -e "$root.gtk/$f" ] || fail "corvane-gtk lacks /$f"
+done
+module=$(cd "$root.gtk" && ls usr/lib/*/corvane/corvane-gtk.so) || fail "corvane-gtk has no module"
+[ -z "$(find "$root" -name '*.so')" ] || fail "corvane ships a module"
+[ "$(dpkg-deb --ctrl-tarfile "$main" | tar -xO ./conffiles)" = "/etc/default/corvane
+/etc/profile.d/corvane.sh
+/etc/xdg/autostart/corvane.desktop" ] || fail "conffiles"
+for script in postinst postrm preinst prerm; do
+  ! dpkg-deb --ctrl-tarfile "$main" | tar -t | grep -q "$script" || fail "corvane has a $script"
+  ! dpkg-deb --ctrl-tarfile "$gtk" | tar -t | grep -q "$script" || fail "corvane-gtk has a $script"
+done
+cp -a "$root.gtk/." "$root/"
+
+# Hardened as Debian builds: hardening-check on the dynamically linked
+# programs and the module. Branch protection is not asked for: no Debian 12
+# program can have it (the C library's crti.o carries no CET note). The
+# report has no libc call whose size is known only at run time, which
+# hardening-check reads as unfortified (its manual names this false alarm).
+hardening-check --nocfprotection "$root/usr/libexec/corvane/corvane-run" "$root/$module" >hardening.log ||
+  fail "hardening-check: $(cat hardening.log)"
+hardening-check --nocfprotection --nofortify "$root/usr/bin/corvane-report" >hardening.log ||
+  fail "hardening-check: $(cat hardening.log)"
+# The statically linked check, which hardening-check cannot judge (it looks
+# for an imported __stack_chk_fail): position independent, RELRO, immediate
+# binding, its own code stack-protected.
+check=$root/usr/bin/corvane
+readelf -hW "$check" | grep -q 'Type: *DYN' || fail "the check is not position independent"
+readelf -lW "$check" | grep -q GNU_RELRO || fail "the check has no RELRO"
+readelf -dW "$check" | grep -Eq 'FLAGS.*(BIND_NOW| NOW)' || fail "the check is not bound at once"
+objdump -d --no-show-raw-insn "$(dirname "$cpack_config")/corvane" | c++filt |
+  awk '/^[0-9a-f]+ <.*Module1::/ { f = 1; next } /^[0-9a-f]+ </ { f = 0 } f && /call.*<__stack_chk_fail/ { n++ } END { exit n ? 0 : 1 }' ||
+  fail "the check's own code is not stack-protected"
+
+# The login hooks parse; the autostart entry is valid (debian_install.sh
+# runs systemd's generator on it as installed).
+desktop-file-validate "$root/etc/xdg/autostart/corvane.desktop" || fail "the autostart entry is not valid"
+sh -n "$root/usr/libexec/corvane/corvane-login" "$root/etc/profile.d/corvane.sh" || fail "the login hooks do not parse"
+(set -e; . "$root/etc/default/corvane"; [ "$MODE" = off ] && [ "$THRESHOLD" = 10 ] && [ -z "$LOGPATH" ]) ||
+  fail "the shipped settings"
+
 bin=$root/usr/bin/corvane
 if ldd "$bin" 2>/dev/null | grep -Ei 'gtk|gdk|glib|libX'; then fail "the installed program links a GUI library"; fi
 
 # The manual pages render without warnings.
 for page in corvane corvane-report; do
-  warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1" 2>&1 >/dev/null)
+  warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns on $page(1): $warnings"
 done
 # The installed report reads a log.
 printf '12/18/2026,08:14:03,J,WS-1,The Windows drive free space is below 10 %% !\r\n' >"$SCRATCH/one.log"
 "$root/usr/bin/corvane-report" "$SCRATCH/one.log" | grep -q '^WS-1 ' || fail "the installed report read nothing"
-MANWIDTH=80 man -l "$root/usr/share/man/man1/corvane.1" 2>/dev/null | grep -q "EXIT STATUS" || fail "no EXIT STATUS section"
+MANWIDTH=80 man -l "$root/usr/share/man/man1/corvane.1.gz" 2>/dev/null | grep -q "EXIT STATUS" || fail "no EXIT STATUS section"
 
 # The installed program logs.
 run_quiet "$bin" 3 99 "$SCRATCH/installed.log"
@@ -50,12 +117,12 @@ run_quiet "$bin" 3 99 "$SCRATCH/installed.log"
 
 # Its windows come from the installed module, never from the current folder:
 # a module of that name here is not loaded.
-mkdir here && cp "$root/usr/lib/corvane/corvane-gtk.so" here/corvane-gtk.so && cd here
+mkdir here && cp "$root/$module" here/corvane-gtk.so && cd here
 "$bin" </dev/null >/dev/null 2>&1 &
 pid=$!
 win=$(wait_window classname '^corvane$') || fail "the installed program showed no about screen"
 maps=$(cat "/proc/$pid/maps")
-[[ "$maps" == *"$root/usr/lib/corvane/corvane-gtk.so"* ]] || fail "the installed module was not loaded"
+[[ "$maps" == *"$root/$module"* ]] || fail "the installed module was not loaded"
 [[ "$maps" != *"$SCRATCH/here/corvane-gtk.so"* ]] || fail "a module was loaded from the current folder"
 press "$win" Escape
 wait_exit "$pid" 10
