@@ -30,6 +30,59 @@ const Font* FontOf(const Form& form, const Control& control) {
   return nullptr;
 }
 
+platform::ShownForm Shown(const Form& form) {
+  platform::ShownForm shown;
+  shown.clientWidth = form.clientWidth;
+  shown.clientHeight = form.clientHeight;
+  shown.centred = form.startUpPosition == 2;
+  shown.fixedDialogBorder = form.borderStyle == 3;
+  shown.titleBar = !form.caption.empty() || form.controlBox;
+  shown.showInTaskbar = form.showInTaskbar;
+  shown.keyPreview = form.keyPreview;
+  shown.backColor = form.backColor;
+  shown.icon = form.icon;
+  shown.title = form.caption;
+  for (const Control& c : form.controls) {
+    platform::ShownControl& s = shown.controls.emplace_back();
+    s.name = c.name;
+    s.kind = c.kind;
+    AbsolutePosition(form, c, s.left, s.top);
+    s.width = c.width;
+    s.height = c.height;
+    s.caption = c.caption;
+    s.picture = c.picture;
+    if (const Font* font = FontOf(form, c)) s.font = *font;
+    s.centred = c.alignment == Alignment::Center;
+    s.backColor = c.backColor;
+    s.foreColor = c.foreColor;
+    s.wordWrap = c.wordWrap;
+    s.graphicalStyle = c.graphicalStyle;
+    s.tabStop = c.tabStop;
+  }
+  return shown;
+}
+
+namespace {
+
+class Input final : public platform::FormEvents {
+ public:
+  explicit Input(Form& form) : form_(form) {}
+  bool KeyPressed(int keyAscii) override { return about::KeyPressed(form_, keyAscii); }
+  bool MouseDown(int x, int y) override { return about::MouseDown(form_, x, y); }
+  bool MouseUp(int x, int y) override { return about::MouseUp(form_, x, y); }
+  bool ControlClicked(int index) override { return about::ControlClicked(form_, index); }
+
+ private:
+  Form& form_;
+};
+
+}  // namespace
+
+void ShowModal(Form& form) {
+  Input input(form);
+  platform::ShowFormModal(Shown(form), input);
+}
+
 int HitTest(const Form& form, int x, int y) {
   int best = -1, bestDepth = -1;
   for (std::size_t i = 0; i < form.controls.size(); ++i) {

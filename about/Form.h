@@ -1,9 +1,10 @@
 // Forms as data: controls with their kind, container, twips, texts, fonts and
 // colours, the form's own properties, and the handlers of its events.
 //
-// Nothing here knows a window toolkit. A platform's ShowFormModal draws a
-// form from this data, reports key presses and mouse buttons through the
-// functions below, and closes the window once the form is unloaded.
+// Nothing here knows a window toolkit. ShowModal hands the platform the form
+// as a window shows it; the platform reports key presses and mouse buttons,
+// which reach the functions below, and closes the window once the form is
+// unloaded.
 #pragma once
 
 #include <cstdint>
@@ -11,25 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace about {
 
-enum class ControlKind { Frame, Picture, Label, CommandButton };
+using platform::ControlKind;
+using platform::Font;  // a control's name empty: the container's font
+using platform::kNoColor;
+using platform::kSystemColorFlag;
+using platform::OleColor;
 enum class Alignment { Left, Center };
 
-// Colours as the form stores them: 0x00BBGGRR, or a system colour when the
-// high bit is set (0x80000000 + index).
-using OleColor = std::uint32_t;
-constexpr OleColor kSystemColorFlag = 0x80000000u;
 constexpr OleColor kSplashBackColor = 0x00C0FFFFu;            // red 255, green 255, blue 192
 constexpr OleColor kDesktopColor = kSystemColorFlag | 1;      // system colour 1
 constexpr OleColor kButtonTextColor = kSystemColorFlag | 18;  // system colour 18
-constexpr OleColor kNoColor = 0xFFFFFFFFu;                    // transparent: the container shows
-
-struct Font {
-  std::wstring name;  // empty: the container's font
-  double size = 0;    // points
-  bool bold = false;
-};
 
 struct Control {
   std::string name;
@@ -69,6 +65,14 @@ struct Form {
 
 // Twips to pixels for a screen of the given resolution (dots per inch).
 int TwipsToPixels(int twips, double dpi);
+
+// The form as a window shows it: positions from the client area's corner,
+// fonts resolved through the containers.
+platform::ShownForm Shown(const Form& form);
+
+// Shows the form modally through the platform, its input going to the
+// functions below; returns once it has been unloaded.
+void ShowModal(Form& form);
 
 // The font a control draws with: its own, else its nearest container's;
 // null when none has one.

@@ -129,7 +129,7 @@ void WireEvents(Form& form) {
 void ShowSplash() {
   Form form = LoadSplash();
   WireEvents(form);
-  platform::ShowFormModal(form);
+  ShowModal(form);
 }
 
 }  // namespace about

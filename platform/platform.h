@@ -13,10 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-
-namespace about {
-struct Form;
-}
+#include <vector>
 
 namespace platform {
 
@@ -137,8 +134,69 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
 // what another process appended meanwhile.
 void AppendRecord(const std::wstring& path, const std::wstring& record);
 
+// ---- forms ------------------------------------------------------------------
+
+enum class ControlKind { Frame, Picture, Label, CommandButton };
+
+// Colours as forms store them: 0x00BBGGRR, or a system colour when the high
+// bit is set (0x80000000 + index), or none (the container shows through).
+using OleColor = std::uint32_t;
+constexpr OleColor kSystemColorFlag = 0x80000000u;
+constexpr OleColor kNoColor = 0xFFFFFFFFu;
+
+struct Font {
+  std::wstring name;  // empty: no font of its own
+  double size = 0;    // points
+  bool bold = false;
+};
+
+// A form as a window shows it, worked out by the form's owner: each control
+// placed in twips from the client area's corner, with the font it draws with,
+// containers before what they hold (the order they are drawn in).
+struct ShownControl {
+  std::string name;
+  ControlKind kind = ControlKind::Label;
+  int left = 0, top = 0, width = 0, height = 0;  // twips
+  std::wstring caption;
+  std::string picture;  // resource name, or empty
+  Font font;            // name empty: the system's default font
+  bool centred = false;
+  OleColor backColor = kNoColor;
+  OleColor foreColor = 0;
+  bool wordWrap = false;
+  bool graphicalStyle = false;  // a button that takes its back colour
+  bool tabStop = false;
+};
+
+struct ShownForm {
+  int clientWidth = 0, clientHeight = 0;  // twips
+  bool centred = false;                   // on the screen
+  bool fixedDialogBorder = false;
+  bool titleBar = false;
+  bool showInTaskbar = false;
+  bool keyPreview = false;  // the form sees typed characters before its controls do
+  OleColor backColor = kNoColor;
+  std::string icon;  // resource name, or empty
+  std::wstring title;
+  std::vector<ShownControl> controls;
+};
+
+// The form's input, as a window reports it: mouse positions in twips from
+// the client area's corner, a control by its index in ShownForm::controls.
+// Each returns true once the form has been unloaded, when the window closes.
+class FormEvents {
+ public:
+  virtual bool KeyPressed(int keyAscii) = 0;  // a key that typed a character
+  virtual bool MouseDown(int x, int y) = 0;   // the left button
+  virtual bool MouseUp(int x, int y) = 0;
+  virtual bool ControlClicked(int index) = 0;  // a button pushed or activated
+
+ protected:
+  ~FormEvents() = default;
+};
+
 // Shows the form modally, delivering its events, and returns once the form
 // has been unloaded. Throws when the form cannot be shown.
-void ShowFormModal(about::Form& form);
+void ShowFormModal(const ShownForm& form, FormEvents& events);
 
 }  // namespace platform

@@ -25,7 +25,6 @@
 #include <deque>
 #include <vector>
 
-#include "about/Form.h"
 #include "base/utf8.h"
 #include "platform/gtk/corvane_gtk.h"
 #include "platform/platform.h"
@@ -256,7 +255,7 @@ void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
 // ---- the form -------------------------------------------------------------
 
 struct FormContext {
-  about::Form* form;
+  FormEvents* events;
   bool failed = false;
 };
 
@@ -266,7 +265,7 @@ template <typename Event>
 int Deliver(void* context, Event event) {
   auto* ctx = static_cast<FormContext*>(context);
   try {
-    if (event(*ctx->form)) return 1;
+    if (event(*ctx->events)) return 1;
   } catch (...) {
     ctx->failed = true;
     return 1;
@@ -275,17 +274,15 @@ int Deliver(void* context, Event event) {
 }
 
 int DeliverKey(void* context, int keyAscii) {
-  return Deliver(context, [=](about::Form& f) { return about::KeyPressed(f, keyAscii); });
+  return Deliver(context, [=](FormEvents& e) { return e.KeyPressed(keyAscii); });
 }
 
 int DeliverMouse(void* context, int down, int x, int y) {
-  return Deliver(context, [=](about::Form& f) {
-    return down ? about::MouseDown(f, x, y) : about::MouseUp(f, x, y);
-  });
+  return Deliver(context, [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
 }
 
 int DeliverClick(void* context, int index) {
-  return Deliver(context, [=](about::Form& f) { return about::ControlClicked(f, index); });
+  return Deliver(context, [=](FormEvents& e) { return e.ControlClicked(index); });
 }
 
 // ---- the log file -----------------------------------------------------------
@@ -557,7 +554,7 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
   throw Failure("nowhere to show a message box");
 }
 
-void ShowFormModal(about::Form& form) {
+void ShowFormModal(const ShownForm& form, FormEvents& events) {
   HandOver();
   if (!DisplayNamed()) throw Failure("no display");
   const GtkModule* gtk = LoadGtkModule();
@@ -568,23 +565,23 @@ void ShowFormModal(about::Form& form) {
   std::deque<std::string> texts;
   auto keep = [&texts](std::string s) { return texts.emplace_back(std::move(s)).c_str(); };
   std::vector<corvane_control> controls;
-  for (const about::Control& c : form.controls) {
+  for (const ShownControl& c : form.controls) {
     corvane_control cc{};
     cc.name = c.name.c_str();
-    cc.kind = c.kind == about::ControlKind::Frame     ? CORVANE_FRAME
-              : c.kind == about::ControlKind::Picture ? CORVANE_PICTURE
-              : c.kind == about::ControlKind::Label   ? CORVANE_LABEL
-                                                      : CORVANE_BUTTON;
-    about::AbsolutePosition(form, c, cc.left, cc.top);
+    cc.kind = c.kind == ControlKind::Frame     ? CORVANE_FRAME
+              : c.kind == ControlKind::Picture ? CORVANE_PICTURE
+              : c.kind == ControlKind::Label   ? CORVANE_LABEL
+                                               : CORVANE_BUTTON;
+    cc.left = c.left;
+    cc.top = c.top;
     cc.width = c.width;
     cc.height = c.height;
     cc.caption = keep(ToUtf8(c.caption));
     cc.picture = c.picture.empty() ? nullptr : c.picture.c_str();
-    const about::Font* font = about::FontOf(form, c);
-    cc.font_name = keep(font != nullptr ? ToUtf8(font->name) : std::string());
-    cc.font_size = font != nullptr ? font->size : 0;
-    cc.bold = font != nullptr && font->bold;
-    cc.centred = c.alignment == about::Alignment::Center;
+    cc.font_name = keep(ToUtf8(c.font.name));
+    cc.font_size = c.font.size;
+    cc.bold = c.font.bold;
+    cc.centred = c.centred;
     cc.back_color = c.backColor;
     cc.fore_color = c.foreColor;
     cc.word_wrap = c.wordWrap;
@@ -592,17 +589,17 @@ void ShowFormModal(about::Form& form) {
     cc.tab_stop = c.tabStop;
     controls.push_back(cc);
   }
-  FormContext context{&form};
+  FormContext context{&events};
   corvane_form cf{};
   cf.client_width = form.clientWidth;
   cf.client_height = form.clientHeight;
-  cf.centred = form.startUpPosition == 2;
+  cf.centred = form.centred;
   cf.show_in_taskbar = form.showInTaskbar;
-  cf.title_bar = !form.caption.empty() || form.controlBox;
+  cf.title_bar = form.titleBar;
   cf.key_preview = form.keyPreview;
   cf.back_color = form.backColor;
   cf.icon = form.icon.empty() ? nullptr : form.icon.c_str();
-  cf.title = keep(ToUtf8(form.caption));
+  cf.title = keep(ToUtf8(form.title));
   cf.control_count = int(controls.size());
   cf.controls = controls.data();
   cf.key_press = DeliverKey;

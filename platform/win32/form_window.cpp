@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include "about/Form.h"
 #include "platform/platform.h"
 #include "platform/win32/resource.h"
 
@@ -20,7 +19,8 @@ constexpr COLORREF kTransparentKey = RGB(255, 0, 255);
 constexpr int kFirstControlId = 100;
 
 struct View {
-  about::Form* form = nullptr;
+  const ShownForm* form = nullptr;
+  FormEvents* events = nullptr;
   HINSTANCE instance = nullptr;
   HWND window = nullptr;
   double twipsPerPixelX = 15, twipsPerPixelY = 15;
@@ -34,8 +34,8 @@ struct View {
   bool failed = false;
 };
 
-COLORREF Resolve(about::OleColor color) {
-  if (color & about::kSystemColorFlag) return GetSysColor(int(color & 0xFF));
+COLORREF Resolve(OleColor color) {
+  if (color & kSystemColorFlag) return GetSysColor(int(color & 0xFF));
   return COLORREF(color & 0x00FFFFFF);  // 0x00BBGGRR is a COLORREF already
 }
 
@@ -46,19 +46,17 @@ int PixelsY(const View& v, int twips) {
   return int(twips / v.twipsPerPixelY + 0.5);
 }
 
-RECT ControlRect(const View& v, const about::Control& c) {
-  int left = 0, top = 0;
-  about::AbsolutePosition(*v.form, c, left, top);
-  return RECT{PixelsX(v, left), PixelsY(v, top), PixelsX(v, left + c.width),
-              PixelsY(v, top + c.height)};
+RECT ControlRect(const View& v, const ShownControl& c) {
+  return RECT{PixelsX(v, c.left), PixelsY(v, c.top), PixelsX(v, c.left + c.width),
+              PixelsY(v, c.top + c.height)};
 }
 
-HFONT MakeFont(const about::Font* font, int dpiY) {
-  if (font == nullptr) return nullptr;
-  return CreateFontA(-int(font->size * dpiY / 72.0 + 0.5), 0, 0, 0,
-                     font->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+HFONT MakeFont(const Font& font, int dpiY) {
+  if (font.name.empty()) return nullptr;
+  return CreateFontA(-int(font.size * dpiY / 72.0 + 0.5), 0, 0, 0,
+                     font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font->name).c_str());
+                     DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
 }
 
 // Whether a label's text fits it on one line at 96 dpi, the resolution the
@@ -66,10 +64,10 @@ HFONT MakeFont(const about::Font* font, int dpiY) {
 // resolution, so such a text is drawn on one line and whole at any other,
 // even a few pixels past the label's edge, rather than wrapped out of sight;
 // a text that the form itself cuts or wraps stays so.
-bool FitsAtDesignSize(const about::Control& c, const about::Font* font) {
+bool FitsAtDesignSize(const ShownControl& c) {
   HDC dc = CreateCompatibleDC(nullptr);
   if (dc == nullptr) return false;
-  HFONT design = MakeFont(font, 96);
+  HFONT design = MakeFont(c.font, 96);
   HGDIOBJ old = design != nullptr ? SelectObject(dc, design) : nullptr;
   const std::string caption = ToAnsi(c.caption);
   RECT r{0, 0, 0, 0};
@@ -135,10 +133,10 @@ void Finish(View& v) {
 
 // Runs one form event; a failure inside it closes the form, and is reported
 // once the window is gone.
-void Run(View& v, const std::function<bool(about::Form&)>& event) {
+void Run(View& v, const std::function<bool(FormEvents&)>& event) {
   if (v.done) return;
   try {
-    if (event(*v.form)) Finish(v);
+    if (event(*v.events)) Finish(v);
   } catch (...) {
     v.failed = true;
     Finish(v);
@@ -152,37 +150,37 @@ void Paint(View& v, HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   const auto& controls = v.form->controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    const about::Control& c = controls[i];
-    if (c.kind == about::ControlKind::CommandButton) continue;  // a window of its own
+    const ShownControl& c = controls[i];
+    if (c.kind == ControlKind::CommandButton) continue;  // a window of its own
     RECT r = ControlRect(v, c);
-    if (c.backColor != about::kNoColor) {
+    if (c.backColor != kNoColor) {
       HBRUSH brush = CreateSolidBrush(Resolve(c.backColor));
       FillRect(dc, &r, brush);
       DeleteObject(brush);
     }
     switch (c.kind) {
-      case about::ControlKind::Frame:
+      case ControlKind::Frame:
         DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
         break;
-      case about::ControlKind::Picture:
+      case ControlKind::Picture:
         // The picture fills the control: its size in twips is the control's,
         // so at any resolution it scales with the rest.
         if (v.pictures[i] != nullptr && v.masks[i] != nullptr) {
           DrawPicture(dc, v.pictures[i], v.masks[i], r);
         }
         break;
-      case about::ControlKind::Label: {
+      case ControlKind::Label: {
         HGDIOBJ old = v.fonts[i] ? SelectObject(dc, v.fonts[i]) : nullptr;
         SetTextColor(dc, Resolve(c.foreColor));
         UINT format = DT_NOPREFIX;
         format |= v.whole[i] ? DT_SINGLELINE | DT_NOCLIP : c.wordWrap ? DT_WORDBREAK : DT_SINGLELINE;
-        format |= c.alignment == about::Alignment::Center ? DT_CENTER : DT_LEFT;
+        format |= c.centred ? DT_CENTER : DT_LEFT;
         const std::string caption = ToAnsi(c.caption);
         DrawTextA(dc, caption.c_str(), int(caption.size()), &r, format);
         if (old) SelectObject(dc, old);
         break;
       }
-      case about::ControlKind::CommandButton:
+      case ControlKind::CommandButton:
         break;
     }
   }
@@ -193,7 +191,7 @@ void Paint(View& v, HDC dc) {
 void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
   const std::size_t index = item.CtlID - kFirstControlId;
   if (index >= v.form->controls.size()) return;
-  const about::Control& c = v.form->controls[index];
+  const ShownControl& c = v.form->controls[index];
   RECT r = item.rcItem;
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
   HBRUSH brush =
@@ -240,15 +238,13 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       const int x = int(short(LOWORD(lParam)) * v->twipsPerPixelX + 0.5);
       const int y = int(short(HIWORD(lParam)) * v->twipsPerPixelY + 0.5);
       const bool down = message == WM_LBUTTONDOWN;
-      Run(*v, [=](about::Form& f) {
-        return down ? about::MouseDown(f, x, y) : about::MouseUp(f, x, y);
-      });
+      Run(*v, [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
       return 0;
     }
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
         const int index = int(LOWORD(wParam)) - kFirstControlId;
-        Run(*v, [=](about::Form& f) { return about::ControlClicked(f, index); });
+        Run(*v, [=](FormEvents& e) { return e.ControlClicked(index); });
       }
       return 0;
     case WM_DRAWITEM:
@@ -264,9 +260,10 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-void ShowFormModal(about::Form& form) {
+void ShowFormModal(const ShownForm& form, FormEvents& events) {
   View v;
   v.form = &form;
+  v.events = &events;
   v.instance = GetModuleHandleA(nullptr);
 
   WNDCLASSEXA wc{};
@@ -294,31 +291,29 @@ void ShowFormModal(about::Form& form) {
   v.twipsPerPixelY = 1440.0 / (v.dpiY > 0 ? v.dpiY : 96);
 
   v.back = CreateSolidBrush(Resolve(form.backColor));
-  for (const about::Control& c : form.controls) {
-    const bool texty =
-        c.kind == about::ControlKind::Label || c.kind == about::ControlKind::CommandButton;
-    v.fonts.push_back(texty ? MakeFont(about::FontOf(form, c), v.dpiY) : nullptr);
-    v.whole.push_back(c.kind == about::ControlKind::Label &&
-                      FitsAtDesignSize(c, about::FontOf(form, c)));
+  for (const ShownControl& c : form.controls) {
+    const bool texty = c.kind == ControlKind::Label || c.kind == ControlKind::CommandButton;
+    v.fonts.push_back(texty ? MakeFont(c.font, v.dpiY) : nullptr);
+    v.whole.push_back(c.kind == ControlKind::Label && FitsAtDesignSize(c));
     HBITMAP picture =
-        c.kind == about::ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
+        c.kind == ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
     v.masks.push_back(MakeMask(picture));
     v.pictures.push_back(picture);
   }
 
   // Border style 3 without a caption: a fixed dialog frame and no title bar;
   // a tool window stays out of the taskbar.
-  DWORD style = WS_POPUP | WS_CLIPCHILDREN | (form.borderStyle == 3 ? WS_DLGFRAME : WS_BORDER);
+  DWORD style = WS_POPUP | WS_CLIPCHILDREN | (form.fixedDialogBorder ? WS_DLGFRAME : WS_BORDER);
   DWORD exStyle = WS_EX_DLGMODALFRAME | (form.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
   RECT outer{0, 0, PixelsX(v, form.clientWidth), PixelsY(v, form.clientHeight)};
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-  if (form.startUpPosition == 2) {
+  if (form.centred) {
     x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  v.window = CreateWindowExA(exStyle, kClassName, ToAnsi(form.caption).c_str(), style, x, y, width,
+  v.window = CreateWindowExA(exStyle, kClassName, ToAnsi(form.title).c_str(), style, x, y, width,
                              height, nullptr, nullptr, v.instance, &v);
   if (v.window == nullptr) {
     for (HFONT f : v.fonts)
@@ -329,8 +324,8 @@ void ShowFormModal(about::Form& form) {
 
   HWND focus = nullptr;
   for (std::size_t i = 0; i < form.controls.size(); ++i) {
-    const about::Control& c = form.controls[i];
-    if (c.kind != about::ControlKind::CommandButton) continue;
+    const ShownControl& c = form.controls[i];
+    if (c.kind != ControlKind::CommandButton) continue;
     const RECT r = ControlRect(v, c);
     HWND button = CreateWindowExA(
         0, "BUTTON", ToAnsi(c.caption).c_str(),
@@ -357,7 +352,7 @@ void ShowFormModal(about::Form& form) {
     }
     if (msg.message == WM_CHAR && (msg.hwnd == v.window || IsChild(v.window, msg.hwnd))) {
       const int key = int(msg.wParam);
-      Run(v, [=](about::Form& f) { return about::KeyPressed(f, key); });
+      Run(v, [=](FormEvents& e) { return e.KeyPressed(key); });
       if (v.done) break;
     }
     TranslateMessage(&msg);

@@ -156,11 +156,11 @@ void AppendRecord(const std::wstring& path, const std::wstring& record) {
   S().appends.push_back({path, record});
 }
 
-void ShowFormModal(about::Form& form) {
+void ShowFormModal(const ShownForm& form, FormEvents& events) {
   S().calls.push_back("form");
   if (S().formFails) throw Failure("no display");
   ++S().formsShown;
-  if (S().whileFormOpen) S().whileFormOpen(form);
+  if (S().whileFormOpen) S().whileFormOpen(form, events);
 }
 
 }  // namespace platform

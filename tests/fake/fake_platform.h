@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "about/frmSplash.h"
 #include "platform/platform.h"
 
 namespace fake {
@@ -46,7 +45,8 @@ struct State {
   bool formFails = false;
   bool appendFails = false;
   std::function<void()> whileBoxOpen;               // runs as the box is shown
-  std::function<void(about::Form&)> whileFormOpen;  // runs as the form is shown
+  // Runs as the form is shown, with what the window shows and its input.
+  std::function<void(const platform::ShownForm&, platform::FormEvents&)> whileFormOpen;
 
   // What the program did, in order: "now", "disk C:\", "box", "form",
   // "append", "number separators", "date separators".

@@ -108,14 +108,41 @@ TEST(SplashEvents, LabelsPictureAndInnerFrameHandleNoClick) {
   }
 }
 
+// What the window is handed: every control from the client area's corner,
+// with the font it draws with, and the form's border, title bar and place.
+TEST(ShownForm, PlacesEveryControlAndResolvesItsFont) {
+  const about::Form form = about::LoadSplash();
+  const platform::ShownForm shown = about::Shown(form);
+  EXPECT_EQ(shown.clientWidth, form.clientWidth);
+  EXPECT_EQ(shown.clientHeight, form.clientHeight);
+  EXPECT_TRUE(shown.centred);
+  EXPECT_TRUE(shown.fixedDialogBorder);
+  EXPECT_FALSE(shown.titleBar);
+  EXPECT_FALSE(shown.showInTaskbar);
+  EXPECT_TRUE(shown.keyPreview);
+  ASSERT_EQ(shown.controls.size(), form.controls.size());
+  for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    const Control& c = form.controls[i];
+    const platform::ShownControl& s = shown.controls[i];
+    SCOPED_TRACE(c.name);
+    int left = 0, top = 0;
+    about::AbsolutePosition(form, c, left, top);
+    EXPECT_EQ(s.name, c.name);
+    EXPECT_EQ(s.left, left);
+    EXPECT_EQ(s.top, top);
+    EXPECT_EQ(s.caption, c.caption);
+    const about::Font* font = about::FontOf(form, c);
+    EXPECT_EQ(s.font.name, font != nullptr ? font->name : L"");
+    EXPECT_EQ(s.centred, c.alignment == about::Alignment::Center);
+  }
+}
+
 TEST(ShowSplash, ShowsTheFormModallyUntilAnEventUnloadsIt) {
   fake::Reset();
   bool unloadedInside = false;
-  fake::S().whileFormOpen = [&](about::Form& form) {
-    EXPECT_EQ(form.name, "frmSplash");
-    std::int16_t key = 'a';
-    form.KeyPress(key);
-    unloadedInside = !form.loaded;
+  fake::S().whileFormOpen = [&](const platform::ShownForm& shown, platform::FormEvents& events) {
+    EXPECT_EQ(shown.controls.size(), about::LoadSplash().controls.size());
+    unloadedInside = events.KeyPressed('a');
   };
   about::ShowSplash();
   EXPECT_EQ(fake::S().formsShown, 1);
