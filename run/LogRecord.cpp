@@ -1,0 +1,88 @@
+// The low-space record: its fields, the names it holds, and its date and time.
+#include <algorithm>
+
+#include "run/Module1.h"
+#include "run/Text.h"
+
+namespace Module1 {
+
+namespace {
+
+std::wstring TwoDigits(int value) {
+  return Decimal(value, 2);
+}
+
+std::wstring FourDigits(int value) {
+  return Decimal(value, 4);
+}
+
+bool IsControl(wchar_t c) {
+  return static_cast<std::uint32_t>(c) < 32 || c == 127;
+}
+
+// A line break or other control character inside a field would split or
+// garble the record in a log that many machines share; the tab stays. A byte
+// that was not valid text is written as "?" too.
+std::wstring CleanField(const std::wstring& text) {
+  std::wstring out = Trim(text);
+  for (wchar_t& c : out) {
+    if ((IsControl(c) && c != L'\t') || platform::IsEscapedByte(c)) c = L'?';
+  }
+  return out;
+}
+
+bool UsableSeparator(const std::wstring& separator) {
+  if (separator.empty()) return false;
+  for (wchar_t c : separator) {
+    if (c == L',' || IsControl(c) || platform::IsEscapedByte(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+platform::DateTimeSeparators RecordSeparators(const platform::DateTimeSeparators& system) {
+  return {UsableSeparator(system.date) ? system.date : L"/",
+          UsableSeparator(system.time) ? system.time : L":"};
+}
+
+std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator) {
+  return TwoDigits(t.month) + separator + TwoDigits(t.day) + separator + FourDigits(t.year);
+}
+
+std::wstring TimeText(const platform::LocalTime& t, const std::wstring& separator) {
+  return TwoDigits(t.hour) + separator + TwoDigits(t.minute) + separator + TwoDigits(t.second);
+}
+
+std::wstring CurrentUserName() {
+  std::string buffer(kBufferSize, ' ');
+  platform::DWORD size = kBufferSize;
+  if (platform::GetUserNameA(buffer.data(), &size) == 0 || size == 0) return {};
+  const std::size_t length = std::min<std::size_t>(size - 1, buffer.size());
+  return platform::FromAnsi(buffer.substr(0, length));
+}
+
+std::wstring ComputerName() {
+  std::string buffer(kBufferSize, '\0');
+  platform::DWORD size = kBufferSize;
+  platform::GetComputerNameA(buffer.data(), &size);
+  return platform::FromAnsi(buffer.substr(0, buffer.find('\0')));
+}
+
+std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine) {
+  const platform::DateTimeSeparators separators =
+      RecordSeparators(platform::UserDateTimeSeparators());
+  std::wstring record = CleanField(RunDateText) + L",";
+  record += CleanField(TimeText(platform::ToLocalTime(platform::Clock()), separators.time)) + L",";
+
+  std::wstring user = CurrentUserName();
+  if (user.empty()) user = platform::EnvironmentVariable(L"USER");
+  if (user.empty()) user = platform::EnvironmentVariable(L"USERNAME");
+  record += CleanField(user) + L",";
+
+  record += CleanField(ComputerName()) + L",";
+  record = platform::UpperCase(record);
+  return record + CleanField(WarningLine);
+}
+
+}  // namespace Module1
