@@ -124,10 +124,8 @@ bool MouseUp(Form& form, int x, int y) {
 }
 
 bool ControlClicked(Form& form, int index) {
-  if (index >= 0 && static_cast<std::size_t>(index) < form.controls.size() &&
-      form.controls[index].Click) {
-    form.controls[index].Click();
-  }
+  const auto at = static_cast<std::size_t>(index);
+  if (index >= 0 && at < form.controls.size() && form.controls[at].Click) form.controls[at].Click();
   return !form.loaded;
 }
 

@@ -65,7 +65,7 @@ bool ShortForm(std::string_view t, std::size_t length, int& a, int& b) {
   if (t.size() != length) return false;
   const char s = t[2];
   if (IsDigit(s) || s == record_format::kFieldSeparator || t[5] != s) return false;
-  for (std::size_t i : {0, 1, 3, 4}) {
+  for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
     if (!IsDigit(t[i])) return false;
   }
   for (std::size_t i = 6; i < length; ++i) {

@@ -28,7 +28,7 @@ bool IsContinuation(char c) {
 
 std::size_t CodePoints(std::string_view text) {
   std::size_t n = 0;
-  for (char c : text) n += IsContinuation(c) ? 0 : 1;
+  for (char c : text) n += IsContinuation(c) ? 0u : 1u;
   return n;
 }
 
@@ -138,7 +138,8 @@ std::string FormatSummary(const std::vector<ComputerSummary>& rows, long long re
       out += line + "\n";
     }
     out += Number(records) + (records == 1 ? " record" : " records") + " from " +
-           Number(rows.size()) + (rows.size() == 1 ? " computer" : " computers");
+           Number(static_cast<long long>(rows.size())) +
+           (rows.size() == 1 ? " computer" : " computers");
     if (!rows.empty()) {
       Moment first = rows[0].firstSeen, last = rows[0].lastSeen;
       for (const ComputerSummary& r : rows) {

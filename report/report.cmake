@@ -1,11 +1,12 @@
 # corvane-report: the administrator's reading of the shared log, on both
 # platforms from the same source.
 add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp)
-target_include_directories(corvane_report_lib PUBLIC ${PROJECT_SOURCE_DIR})
+corvane_include_view(corvane_report_lib report base run/RecordFormat.h)
+target_link_libraries(corvane_report_lib PRIVATE corvane_warnings)
 # Every line of a log of gigabytes goes through the reader.
 target_compile_options(corvane_report_lib PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
 add_executable(corvane_report report/main.cpp)
-target_link_libraries(corvane_report PRIVATE corvane_report_lib)
+target_link_libraries(corvane_report PRIVATE corvane_report_lib corvane_warnings)
 set_target_properties(corvane_report PROPERTIES OUTPUT_NAME corvane-report)
 if(WIN32)
   # A console program with the same run-time rules as corvane.exe.

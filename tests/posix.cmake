@@ -1,11 +1,13 @@
 # The Linux platform's own tests and the end-to-end tests of the real program.
 add_executable(corvane_posix_tests unit/posix_platform_test.cpp)
-target_link_libraries(corvane_posix_tests PRIVATE corvane_posix GTest::gtest_main)
+target_link_libraries(corvane_posix_tests PRIVATE corvane_posix GTest::gtest_main corvane_warnings)
 corvane_gtest(corvane_posix_tests)
 
 add_library(statvfs_fails MODULE e2e/shim/statvfs_fails.c)
 add_library(short_write MODULE e2e/shim/short_write.c)
 set_target_properties(statvfs_fails short_write PROPERTIES PREFIX "")
+target_link_libraries(statvfs_fails PRIVATE corvane_warnings)
+target_link_libraries(short_write PRIVATE corvane_warnings)
 
 set(corvane $<TARGET_FILE:corvane>)
 set(examples ${PROJECT_SOURCE_DIR}/docs/examples)

@@ -455,7 +455,7 @@ static double screen_dpi(GdkScreen* screen) {
     GdkRectangle g;
     gdk_monitor_get_geometry(monitor, &g);
     int mm = gdk_monitor_get_width_mm(monitor);
-    if (mm > 0 && g.width > 0) return lround(g.width * 25.4 / mm);
+    if (mm > 0 && g.width > 0) return round(g.width * 25.4 / mm);
   }
   return 96;
 }
@@ -510,8 +510,9 @@ static int show_form(const corvane_form* form) {
   memset(&v, 0, sizeof v);
   v.form = form;
   v.twips_per_pixel = 1440.0 / screen_dpi(screen);
-  v.at = g_new0(placed, form->control_count > 0 ? form->control_count : 1);
-  v.pictures = g_new0(GdkPixbuf*, form->control_count > 0 ? form->control_count : 1);
+  const gsize slots = form->control_count > 0 ? (gsize)form->control_count : 1;
+  v.at = g_new0(placed, slots);
+  v.pictures = g_new0(GdkPixbuf*, slots);
   for (int i = 0; i < form->control_count; ++i) {
     const corvane_control* c = &form->controls[i];
     v.at[i].x = px(&v, c->left);

@@ -12,9 +12,14 @@ else()
   set(CORVANE_MODULE_DIR lib/corvane)
 endif()
 
-add_library(corvane_posix STATIC platform/posix/posix_platform.cpp)
-target_compile_definitions(corvane_posix PRIVATE CORVANE_MODULE_DIR="${CORVANE_MODULE_DIR}")
-target_link_libraries(corvane_posix PUBLIC corvane_logic ${CMAKE_DL_LIBS})
+add_library(corvane_posix STATIC
+  platform/posix/process.cpp platform/posix/text.cpp platform/posix/regional.cpp
+  platform/posix/drive.cpp platform/posix/names.cpp platform/posix/terminal_notice.cpp
+  platform/posix/windows.cpp platform/posix/log_file.cpp)
+set_source_files_properties(platform/posix/windows.cpp PROPERTIES COMPILE_DEFINITIONS
+  CORVANE_MODULE_DIR="${CORVANE_MODULE_DIR}")
+target_include_directories(corvane_posix PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(corvane_posix PUBLIC ${CMAKE_DL_LIBS} PRIVATE corvane_warnings)
 
 # The full program: everything the run can do. It links libc alone (the C++
 # runtime is linked in) and loads the GTK module only to show a window.
@@ -23,7 +28,7 @@ if(CORVANE_STATIC)
   set(full_program corvane_run)
 endif()
 add_executable(${full_program} platform/posix/main.cpp)
-target_link_libraries(${full_program} PRIVATE corvane_posix ${CMAKE_DL_LIBS})
+target_link_libraries(${full_program} PRIVATE corvane_logic corvane_posix corvane_warnings)
 target_link_options(${full_program} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
 
 # The check that every login runs, and that nearly always finds enough
@@ -35,7 +40,7 @@ target_link_options(${full_program} PRIVATE -static-libstdc++ -static-libgcc -Wl
 if(CORVANE_STATIC)
   set_target_properties(corvane_run PROPERTIES OUTPUT_NAME corvane-run)
   add_executable(corvane platform/posix/check_main.cpp)
-  target_link_libraries(corvane PRIVATE corvane_posix)
+  target_link_libraries(corvane PRIVATE corvane_logic corvane_posix corvane_warnings)
   target_link_options(corvane PRIVATE -static-pie -Wl,--gc-sections)
   add_dependencies(corvane corvane_run)
 endif()
@@ -52,5 +57,5 @@ embed_file(corvane_gtk corvane_icon16_png ${PROJECT_SOURCE_DIR}/assets/icon16.pn
 embed_file(corvane_gtk corvane_logo_png ${PROJECT_SOURCE_DIR}/assets/logo.png)
 set_target_properties(corvane_gtk PROPERTIES OUTPUT_NAME corvane-gtk PREFIX "" C_VISIBILITY_PRESET hidden)
 target_include_directories(corvane_gtk PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(corvane_gtk PRIVATE PkgConfig::GTK3 m)
+target_link_libraries(corvane_gtk PRIVATE PkgConfig::GTK3 m corvane_warnings)
 add_dependencies(corvane corvane_gtk)

@@ -173,8 +173,8 @@ void Paint(View& v, HDC dc) {
         HGDIOBJ old = v.fonts[i] ? SelectObject(dc, v.fonts[i]) : nullptr;
         SetTextColor(dc, Resolve(c.foreColor));
         UINT format = DT_NOPREFIX;
-        format |= v.whole[i] ? DT_SINGLELINE | DT_NOCLIP : c.wordWrap ? DT_WORDBREAK : DT_SINGLELINE;
-        format |= c.centred ? DT_CENTER : DT_LEFT;
+        format |= v.whole[i] ? UINT{DT_SINGLELINE | DT_NOCLIP} : c.wordWrap ? UINT{DT_WORDBREAK} : UINT{DT_SINGLELINE};
+        format |= c.centred ? UINT{DT_CENTER} : UINT{DT_LEFT};
         const std::string caption = ToAnsi(c.caption);
         DrawTextA(dc, caption.c_str(), int(caption.size()), &r, format);
         if (old) SelectObject(dc, old);

@@ -81,7 +81,7 @@ std::wstring EnvironmentVariable(const std::wstring& name) {
 // The fake's code page is Latin-1, where every byte is a character.
 std::wstring FromAnsi(const std::string& bytes) {
   std::wstring out;
-  for (unsigned char c : bytes) out.push_back(wchar_t(c));
+  for (const char c : bytes) out.push_back(wchar_t(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -167,7 +167,7 @@ TEST_P(SplashClickTest, OnlyTheBareOuterFrameAndCloseTakeAClick) {
   about::Form form = about::LoadSplash();
   about::WireEvents(form);
   const int hit = about::HitTest(form, c.upX, c.upY);
-  EXPECT_EQ(hit < 0 ? std::string("(form)") : form.controls[hit].name, c.hit);
+  EXPECT_EQ(hit < 0 ? std::string("(form)") : form.controls[static_cast<std::size_t>(hit)].name, c.hit);
   EXPECT_FALSE(about::MouseDown(form, c.downX, c.downY));
   EXPECT_EQ(about::MouseUp(form, c.upX, c.upY), c.closes);
   EXPECT_EQ(form.loaded, !c.closes);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Label4", false},
                       ClickCase{"pressed on a label, let go on the frame", 1500, 1900, 5120, 1020,
                                 "Frame1", false}),
-    [](const auto& info) { return testnames::Identifier(info.param.where); });
+    [](const auto& test) { return testnames::Identifier(test.param.where); });
 
 TEST(SplashKeys, KeyPreviewSendsEveryCharacterToTheForm) {
   about::Form form = about::LoadSplash();

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"Latin-1 letters upper-cased, warning keeps its case", "j\xe9r\xf4me", L"", L"",
                    "b\xfcro", L"12/18/2026", L"Below 10 % !",
                    L"12/18/2026,07:08:09,J\u00c9R\u00d4ME,B\u00dcRO,Below 10 % !"}),
-    [](const auto& info) { return testnames::Identifier(info.param.what); });
+    [](const auto& test) { return testnames::Identifier(test.param.what); });
 
 TEST(CurrentUserName, EmptyWhenTheSystemHasNone) {
   fake::Reset();

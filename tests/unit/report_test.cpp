@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"mixed_separators", "12/18.2026,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"two_digit_year", "12/18/26,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"other_warning", "12/18/2026,08:14:03,J,W,The disk is full", true, {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 TEST(Summary, OneRowPerComputerMostRecentFirstWithTheLastUserAndTheThresholds) {
   report::Summary s;
@@ -171,7 +171,7 @@ TEST(Output, TheTableFitsEightyColumns) {
   while (start < table.size()) {
     const std::size_t end = table.find('\n', start);
     std::size_t columns = 0;
-    for (std::size_t i = start; i < end; ++i) columns += (table[i] & 0xC0) == 0x80 ? 0 : 1;
+    for (std::size_t i = start; i < end; ++i) columns += (table[i] & 0xC0) == 0x80 ? 0u : 1u;
     EXPECT_LT(columns, 80u) << table.substr(start, end - start);
     start = end + 1;
   }

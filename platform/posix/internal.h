@@ -1,0 +1,40 @@
+// What the Linux platform's parts share among themselves.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// The statically linked check does nothing that needs glibc to load code at
+// run time (NSS modules for the user database, gconv modules for character
+// sets other than UTF-8, the GTK module): nothing of it is safe in a static
+// program. Where the run comes to such a step, nothing has been shown or
+// written yet; the full program takes over with the same arguments and
+// environment and does the whole run itself. In the full program it returns
+// at once.
+void HandOver();
+
+// Loads a locale category from the environment the first time it is needed
+// (a check that finds enough space needs none).
+void UseLocale(int category);
+
+// Decodes one character of the locale's character set from at most
+// `available` bytes; a byte that begins no valid character stands for
+// itself (platform::kEscapedByte). Returns the bytes used (at least 1).
+std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c);
+
+// GTK speaks UTF-8 whatever the locale's character set is.
+std::string ToUtf8(const std::wstring& text);
+
+// The notice on the terminal: usable when standard input and standard error
+// are terminals and this process is in the terminal's foreground.
+bool TerminalUsable();
+void TerminalMessageBox(const std::wstring& text, const std::wstring& caption);
+
+// The box's text with its line breaks as LF.
+std::wstring LineFeeds(const std::wstring& text);
+
+}  // namespace platform

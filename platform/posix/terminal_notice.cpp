@@ -1,0 +1,98 @@
+// The notice box on the terminal, where there is no display: the notice on
+// standard error, closed by Enter, the end of input, Ctrl+C, Ctrl+\ or the
+// terminal hanging up.
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/posix/internal.h"
+
+namespace platform {
+
+namespace {
+
+// Writes all the bytes to the terminal, resuming after a short write or a
+// signal. False when the terminal takes no more.
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A signal that closes the notice only interrupts the wait.
+void NoteSignal(int) {}
+
+// Waits until the user closes the notice: Enter, the end of input, Ctrl+C,
+// Ctrl+\ or the terminal hanging up. The signals are blocked except while
+// waiting, so one that arrives at any moment ends the wait.
+void WaitForClose() {
+  const int kSignals[] = {SIGINT, SIGQUIT, SIGHUP};
+  sigset_t blocked, waiting;
+  sigemptyset(&blocked);
+  for (int sig : kSignals) sigaddset(&blocked, sig);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &blocked, &previous);
+  struct sigaction note {}, saved[3];
+  note.sa_handler = NoteSignal;
+  sigemptyset(&note.sa_mask);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &note, &saved[i]);
+  waiting = previous;
+  for (int sig : kSignals) sigdelset(&waiting, sig);
+
+  for (;;) {
+    struct pollfd in {STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&in, 1, nullptr, &waiting);
+    if (ready < 0) break;  // a signal, or poll failed: either way the box is closed
+    char c = 0;
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n') break;
+  }
+
+  // A signal still pending is taken here, and ignored: it closed the box.
+  const struct timespec now {0, 0};
+  while (sigtimedwait(&blocked, nullptr, &now) > 0) {
+  }
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &saved[i], nullptr);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+// The terminal form is for a process that may read the terminal: standard
+// input and standard error are terminals and the process is in the
+// terminal's foreground (a job started with & would be stopped by SIGTTIN).
+bool TerminalUsable() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) return false;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground != -1 && foreground == getpgrp();
+}
+
+// The notice's line breaks are CRs (or CR LFs); a terminal and GTK break at LF.
+std::wstring LineFeeds(const std::wstring& text) {
+  std::wstring out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r') {
+      out += L'\n';
+      if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
+  const std::wstring shown = caption + L"\n\n" + LineFeeds(text) + L"\n\n[ OK ] (press Enter) ";
+  if (!WriteAll(STDERR_FILENO, ToAnsi(shown))) throw Failure("the terminal takes no output");
+  WaitForClose();
+  WriteAll(STDERR_FILENO, "\n");  // a terminal that has hung up does not matter now
+}
+
+}  // namespace platform

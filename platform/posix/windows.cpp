@@ -1,0 +1,162 @@
+// The windows: the notice box and forms, drawn by the GTK module, which is
+// loaded only when a window must be shown.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "platform/gtk/corvane_gtk.h"
+#include "platform/posix/internal.h"
+#include "platform/posix/posix_platform.h"
+
+namespace platform {
+
+namespace {
+
+struct GtkModule {
+  corvane_gtk_message_box_fn messageBox = nullptr;
+  corvane_gtk_show_form_fn showForm = nullptr;
+};
+
+// Loaded from beside the program (the build tree) or from its installed
+// folder (CORVANE_MODULE_DIR, under the same prefix as bin/ and
+// libexec/corvane/); never through a search path or the current directory.
+const GtkModule* LoadGtkModule() {
+  static GtkModule module;
+  static bool tried = false;
+  if (tried) return module.showForm != nullptr ? &module : nullptr;
+  tried = true;
+  const std::string dir = OwnDirectory();
+  if (dir.empty()) return nullptr;
+  for (const char* relative : {"/corvane-gtk.so", "/../" CORVANE_MODULE_DIR "/corvane-gtk.so",
+                               "/../../" CORVANE_MODULE_DIR "/corvane-gtk.so"}) {
+    void* handle = dlopen((dir + relative).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) continue;
+    module.messageBox =
+        reinterpret_cast<corvane_gtk_message_box_fn>(dlsym(handle, "corvane_gtk_message_box"));
+    module.showForm =
+        reinterpret_cast<corvane_gtk_show_form_fn>(dlsym(handle, "corvane_gtk_show_form"));
+    if (module.messageBox != nullptr && module.showForm != nullptr) return &module;
+    module = {};
+    dlclose(handle);
+  }
+  return nullptr;
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+struct FormContext {
+  FormEvents* events;
+  bool failed = false;
+};
+
+// Runs one form event; a failure inside it closes the form, and the
+// failure is reported once the window is gone.
+template <typename Event>
+int Deliver(void* context, Event event) {
+  auto* ctx = static_cast<FormContext*>(context);
+  try {
+    if (event(*ctx->events)) return 1;
+  } catch (...) {
+    ctx->failed = true;
+    return 1;
+  }
+  return 0;
+}
+
+int DeliverKey(void* context, int keyAscii) {
+  return Deliver(context, [=](FormEvents& e) { return e.KeyPressed(keyAscii); });
+}
+
+int DeliverMouse(void* context, int down, int x, int y) {
+  return Deliver(context, [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
+}
+
+int DeliverClick(void* context, int index) {
+  return Deliver(context, [=](FormEvents& e) { return e.ControlClicked(index); });
+}
+
+}  // namespace
+
+void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
+  HandOver();
+  if (DisplayNamed()) {
+    if (const GtkModule* gtk = LoadGtkModule()) {
+      const int rc =
+          gtk->messageBox(ToUtf8(LineFeeds(text)).c_str(), ToUtf8(caption).c_str(), style);
+      if (rc == CORVANE_GTK_SHOWN) return;
+      if (rc != CORVANE_GTK_NO_DISPLAY) throw Failure("message box failed");
+    }
+  }
+  if (TerminalUsable()) {
+    TerminalMessageBox(text, caption);
+    return;
+  }
+  throw Failure("nowhere to show a message box");
+}
+
+void ShowFormModal(const ShownForm& form, FormEvents& events) {
+  HandOver();
+  if (!DisplayNamed()) throw Failure("no display");
+  const GtkModule* gtk = LoadGtkModule();
+  if (gtk == nullptr) throw Failure("no window module");
+
+  // The form as plain C data; its texts live in this deque (which never moves
+  // what it holds) while the form is shown.
+  std::deque<std::string> texts;
+  auto keep = [&texts](std::string s) { return texts.emplace_back(std::move(s)).c_str(); };
+  std::vector<corvane_control> controls;
+  for (const ShownControl& c : form.controls) {
+    corvane_control cc{};
+    cc.name = c.name.c_str();
+    cc.kind = c.kind == ControlKind::Frame     ? CORVANE_FRAME
+              : c.kind == ControlKind::Picture ? CORVANE_PICTURE
+              : c.kind == ControlKind::Label   ? CORVANE_LABEL
+                                               : CORVANE_BUTTON;
+    cc.left = c.left;
+    cc.top = c.top;
+    cc.width = c.width;
+    cc.height = c.height;
+    cc.caption = keep(ToUtf8(c.caption));
+    cc.picture = c.picture.empty() ? nullptr : c.picture.c_str();
+    cc.font_name = keep(ToUtf8(c.font.name));
+    cc.font_size = c.font.size;
+    cc.bold = c.font.bold;
+    cc.centred = c.centred;
+    cc.back_color = c.backColor;
+    cc.fore_color = c.foreColor;
+    cc.word_wrap = c.wordWrap;
+    cc.graphical = c.graphicalStyle;
+    cc.tab_stop = c.tabStop;
+    controls.push_back(cc);
+  }
+  FormContext context{&events};
+  corvane_form cf{};
+  cf.client_width = form.clientWidth;
+  cf.client_height = form.clientHeight;
+  cf.centred = form.centred;
+  cf.show_in_taskbar = form.showInTaskbar;
+  cf.title_bar = form.titleBar;
+  cf.key_preview = form.keyPreview;
+  cf.back_color = form.backColor;
+  cf.icon = form.icon.empty() ? nullptr : form.icon.c_str();
+  cf.title = keep(ToUtf8(form.title));
+  cf.control_count = int(controls.size());
+  cf.controls = controls.data();
+  cf.key_press = DeliverKey;
+  cf.mouse_button = DeliverMouse;
+  cf.click = DeliverClick;
+  cf.context = &context;
+
+  const int rc = gtk->showForm(&cf);
+  if (rc != CORVANE_GTK_SHOWN || context.failed) throw Failure("form failed");
+}
+
+}  // namespace platform
