@@ -35,28 +35,26 @@ if [ -x "$full" ]; then
   fi
 fi
 
-share=$(stable_share)
-echo "free share of /: $share %"
-
-# Enough space (the share equals the threshold, or is above it): nothing at all.
-if [ "$share" -ge 1 ] && [ "$share" -le 99 ]; then
-  run_quiet "$corvane" 3 "$share" "$SCRATCH/equal.log"
-  [ ! -e "$SCRATCH/equal.log" ] || fail "a share equal to the threshold wrote a record"
-fi
-if [ "$share" -ge 2 ]; then
-  run_quiet "$corvane" 1 1
-fi
+# On a root file system 40 % free: a share equal to the threshold, or above
+# it, is enough space (nothing at all); one point below it is a shortage.
+at_share 40 run_quiet "$corvane" 3 40 "$SCRATCH/equal.log"
+[ ! -e "$SCRATCH/equal.log" ] || fail "a share equal to the threshold wrote a record"
+at_share 40 run_quiet "$corvane" 3 39 "$SCRATCH/above.log"
+[ ! -e "$SCRATCH/above.log" ] || fail "a share above the threshold wrote a record"
+at_share 40 run_quiet "$corvane" 3 41 "$SCRATCH/below.log"
+[ "$(wc -l <"$SCRATCH/below.log")" = 1 ] || fail "a share below the threshold: $(cat -A "$SCRATCH/below.log")"
+at_share 1 run_quiet "$corvane" 3 1 "$SCRATCH/one.log"
+at_share 98 run_quiet "$corvane" 3 99 "$SCRATCH/ninety-eight.log"
+[ ! -e "$SCRATCH/one.log" ] && [ -s "$SCRATCH/ninety-eight.log" ] || fail "the edges of the threshold's range"
 
 # A shortage in mode 1 with no display and no terminal: the box cannot be
 # shown, the run ends promptly and quietly.
-if [ "$share" -lt 99 ]; then
-  start=$(date +%s%N)
-  run_quiet "$corvane" 1 99
-  run_quiet "$corvane" 2 99 "$SCRATCH/mode2.log"
-  elapsed=$((($(date +%s%N) - start) / 1000000))
-  [ "$elapsed" -lt 5000 ] || fail "two runs took ${elapsed} ms"
-  [ ! -e "$SCRATCH/mode2.log" ] || fail "mode 2 wrote a record although its box was never closed"
-fi
+start=$(date +%s%N)
+at_share 40 run_quiet "$corvane" 1 41
+at_share 40 run_quiet "$corvane" 2 41 "$SCRATCH/mode2.log"
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$elapsed" -lt 5000 ] || fail "two runs took ${elapsed} ms"
+[ ! -e "$SCRATCH/mode2.log" ] || fail "mode 2 wrote a record although its box was never closed"
 
 # Unusable arguments end the run silently, whatever the free space.
 for args in "0 99" "4 99" "x 99" "-? 99" "/h" "1" "1 0" "1 100" "1 99.5" "/?x 99" "1e9 5"; do
@@ -68,17 +66,15 @@ done
 # No display but a terminal: the notice is shown there and Enter closes it;
 # in mode 2 the record is written only after that.
 need script
-if [ "$share" -lt 99 ]; then
-  log=$SCRATCH/tty.log
-  { sleep 1; [ ! -e "$log" ] && echo "no record yet" >"$SCRATCH/order"; printf '\n'; } |
-    env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 script -qec "$corvane 2 99 $log" /dev/null \
-      >"$SCRATCH/tty.out"
-  grep -q "The Windows drive free space is below 99 % !" "$SCRATCH/tty.out" ||
-    fail "no notice on the terminal: $(cat -A "$SCRATCH/tty.out")"
-  grep -q "OK" "$SCRATCH/tty.out" || fail "no OK prompt"
-  [ -s "$SCRATCH/order" ] || fail "the record was written before Enter"
-  [ "$(wc -l <"$log")" = 1 ] || fail "no record after Enter"
-fi
+log=$SCRATCH/tty.log
+{ sleep 1; [ ! -e "$log" ] && echo "no record yet" >"$SCRATCH/order"; printf '\n'; } |
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 bash -c 'source "$1"; at_share 40 script -qec "$2 2 41 $3" /dev/null' \
+    _ "$CORVANE_E2E_LIB" "$corvane" "$log" >"$SCRATCH/tty.out"
+grep -q "The Windows drive free space is below 41 % !" "$SCRATCH/tty.out" ||
+  fail "no notice on the terminal: $(cat -A "$SCRATCH/tty.out")"
+grep -q "OK" "$SCRATCH/tty.out" || fail "no OK prompt"
+[ -s "$SCRATCH/order" ] || fail "the record was written before Enter"
+[ "$(wc -l <"$log")" = 1 ] || fail "no record after Enter"
 
 # "/?" or no arguments with no display: the about screen cannot open; quiet.
 run_quiet "$corvane"

@@ -1,5 +1,6 @@
 # Helpers for the end-to-end tests of the real binaries. Sourced, not run.
 set -euo pipefail
+CORVANE_E2E_LIB=$(realpath "${BASH_SOURCE[0]}")
 
 fail() {
   echo "FAIL: $*" >&2
@@ -41,6 +42,47 @@ stable_share() {
     sleep 0.2
   done
   fail "the free share of ${1:-/} keeps changing"
+}
+
+# at_share PERCENT COMMAND...: runs the command (a program, or a function of
+# this file) with a root file system whose free share the test sets: a
+# tmpfs of 100 MB as /, filled to leave PERCENT free (as the program counts
+# it), with every folder of the real root mounted on it. In a private mount
+# namespace (and a user namespace when not root), so nothing outside
+# changes; what the command writes under the real folders (the scratch
+# folder among them) stays. The command runs as root there, in the current
+# folder, with the current environment.
+at_share() {
+  local percent=$1
+  shift
+  local flags=(-m --propagation private)
+  [ "$(id -u)" = 0 ] || flags=(-r -m)
+  CORVANE_LIB=$CORVANE_E2E_LIB CORVANE_SHARE=$percent unshare "${flags[@]}" bash -euo pipefail -c '
+    source "$CORVANE_LIB"
+    root=$(mktemp -d "${TMPDIR:-/tmp}/corvane-root.XXXXXX")
+    mount -t tmpfs -o size=100000000,mode=0755 tmpfs "$root"
+    for entry in /*; do
+      name=${entry#/}
+      if [ -L "$entry" ]; then
+        cp -P "$entry" "$root/$name"
+      elif [ -d "$entry" ]; then
+        mkdir "$root/$name"
+        mount --rbind "$entry" "$root/$name"
+      fi
+    done
+    python3 - "$root" "$CORVANE_SHARE" <<"PY"
+import os, sys
+root, percent = sys.argv[1], int(sys.argv[2])
+s = os.statvfs(root)
+free = s.f_bavail * s.f_frsize
+want = percent * 1_000_000 + 250_000  # whole megabytes, away from a rounding edge
+with open(os.path.join(root, "filled"), "wb") as f:
+    os.posix_fallocate(f.fileno(), 0, free - want)
+PY
+    [ "$(free_share "$root")" = "$CORVANE_SHARE" ] || fail "the test root is $(free_share "$root") % free, not $CORVANE_SHARE %"
+    exec chroot "$root" /usr/bin/env bash -euo pipefail -c "source \"\$CORVANE_LIB\"; cd \"\$1\"; shift; \"\$@\"" \
+      at_share "$PWD" "$@"
+  ' at_share "$@"
 }
 
 # Runs the program with no display and no terminal; it must print nothing and

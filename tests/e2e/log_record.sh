@@ -59,8 +59,8 @@ cd ..
 run_quiet "$corvane" 3 99 "$SCRATCH/four.log" "$SCRATCH/other.log"
 [ -s four.log ] && [ ! -e other.log ] || fail "the fourth argument was used"
 
-# With enough space, no record.
-run_quiet "$corvane" 3 "$share" "$SCRATCH/none.log"
+# With enough space, no record: a root file system 40 % free, threshold 40.
+at_share 40 run_quiet "$corvane" 3 40 "$SCRATCH/none.log"
 [ ! -e none.log ] || fail "a share equal to the threshold wrote a record"
 
 # The regional date separator and the locale's character set.

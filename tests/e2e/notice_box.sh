@@ -7,10 +7,10 @@ use_display
 scratch
 share=$(stable_share)
 [ "$share" -lt 99 ] || fail "the root file system is too free to test a shortage ($share %)"
-threshold=$((share + 1))
 
+# A root file system 40 % free, threshold 41: the box.
 err=$SCRATCH/err
-"$corvane" 1 "$threshold" >"$SCRATCH/out" 2>"$err" </dev/null &
+at_share 40 "$corvane" 1 41 >"$SCRATCH/out" 2>"$err" </dev/null &
 pid=$!
 win=$(wait_window name '^Corvane$') || fail "no window captioned Corvane appeared"
 [ "$(xdotool getwindowname "$win")" = "Corvane" ] || fail "caption is $(xdotool getwindowname "$win")"
@@ -24,7 +24,7 @@ wait_exit "$pid" 10 || fail "non-zero exit status"
 
 # Mode 2: no record while the box is open; Enter closes it and the record appears.
 log=$SCRATCH/mode2.log
-"$corvane" 2 "$threshold" "$log" </dev/null >/dev/null 2>&1 &
+at_share 40 "$corvane" 2 41 "$log" </dev/null >/dev/null 2>&1 &
 pid=$!
 win=$(wait_window name '^Corvane$') || fail "mode 2 showed no box"
 sleep 0.5
@@ -32,7 +32,7 @@ sleep 0.5
 press "$win" Return
 wait_exit "$pid" 10
 [ "$(wc -l <"$log")" = 1 ] || fail "mode 2 left no record after the box closed"
-grep -q "below $threshold % !" "$log" || fail "record: $(cat -A "$log")"
+grep -q "below 41 % !" "$log" || fail "record: $(cat -A "$log")"
 
 # The X server goes away under the open box (a session ending): the run ends
 # with status 0, prints nothing and, the box never closed, writes no record.
@@ -79,10 +79,8 @@ kill "$mute" 2>/dev/null || true
 [ ! -e "$SCRATCH/mute.log" ] || fail "a display that never answers: a record without the box"
 
 # Equal to the share: no window at all.
-if [ "$share" -ge 1 ]; then
-  "$corvane" 1 "$share" </dev/null &
-  pid=$!
-  wait_exit "$pid" 10
-  no_window name '^Corvane$' || fail "a window appeared with enough space"
-fi
+at_share 40 "$corvane" 1 40 </dev/null &
+pid=$!
+wait_exit "$pid" 10
+no_window name '^Corvane$' || fail "a window appeared with enough space"
 echo ok

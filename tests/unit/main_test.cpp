@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "run/Module1.h"
+#include "tests/unit/test_names.h"
 #include "tests/fake/fake_platform.h"
 
 namespace {
@@ -65,102 +66,19 @@ TEST_F(MainTest, ModeThreeAppendsOnlyToTheThirdArgument) {
             L"12/18/2026,09:05:07,ALICE,WS-17,The Windows drive free space is below 10 % !");
 }
 
-TEST_F(MainTest, NoArgumentsOrHelpShowTheAboutScreenAndCheckNothing) {
-  for (const wchar_t* text : {L"", L"  \t ", L"/?", L"/? 3 99", L"/?\t1"}) {
-    SCOPED_TRACE(testing::Message() << "arguments: " << std::string(text, text + wcslen(text)));
-    SetUp();
-    Run(text);
-    EXPECT_EQ(S().formsShown, 1);
-    EXPECT_TRUE(S().boxes.empty());
-    EXPECT_TRUE(S().appends.empty());
-    EXPECT_FALSE(Called("disk C:\\"));
-  }
-}
-
 TEST_F(MainTest, AboutScreenThatCannotOpenEndsQuietly) {
   S().formFails = true;
   Run(L"");
   EXPECT_TRUE(NothingHappened());
 }
 
-TEST_F(MainTest, UnusableArgumentsEndTheRunBeforeTheDriveIsQueried) {
-  for (const wchar_t* text :
-       {L"0 10", L"4 10", L"-1 10", L"x 10", L"-? 10", L"/h", L"/?x", L"3.5 10", L"1", L"3", L"1 0",
-        L"1 100", L"1 -5", L"1 ten", L"1 99.5", L"1 0.4", L"40000 10", L"1 1e9", L"1e9 1"}) {
-    SCOPED_TRACE(testing::Message() << "arguments: " << std::string(text, text + wcslen(text)));
-    SetUp();
-    Run(text);
-    EXPECT_TRUE(NothingHappened());
-    EXPECT_FALSE(Called("disk C:\\"));
-  }
-}
 
-TEST_F(MainTest, ModeAndThresholdRoundHalvesToEven) {
-  struct {
-    const wchar_t* text;
-    bool box, append;
-  } cases[] = {
-      {L"2.5 10", true, true},    // mode 2
-      {L"0.6 10", true, false},   // mode 1
-      {L"1.5 10", true, true},    // mode 2
-      {L"2.5e0 10", true, true},  // mode 2
-      {L"1 4.5", false, false},   // threshold 4: 4 % is no shortage
-      {L"1 5.5", true, false},    // threshold 6
-      {L"1 98.5", true, false},   // threshold 98
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + wcslen(c.text)));
-    SetUp();
-    Run(c.text);
-    EXPECT_EQ(!S().boxes.empty(), c.box);
-    EXPECT_EQ(!S().appends.empty(), c.append);
-  }
-}
 
-TEST_F(MainTest, RegionalDecimalSeparatorIsUsed) {
-  S().separators = {L".", L":", L",", L"."};
-  Run(L"2,5 10");
-  EXPECT_EQ(S().boxes.size(), 1u);
-  EXPECT_EQ(S().appends.size(), 1u);
-  SetUp();
-  S().separators = {L".", L":", L",", L"."};
-  Run(L"0.6 10");  // grouping, not a fraction: 6
-  EXPECT_TRUE(NothingHappened());
-}
-
-TEST_F(MainTest, ShareEqualToTheThresholdIsNoShortageOnePointLessIs) {
-  S().volumes["C:\\"] = fake::VolumeOfBytes(800e6, 60e6);  // 7.5 % rounds to 8
-  Run(L"3 8 log");
-  EXPECT_TRUE(NothingHappened());
-  Run(L"3 9 log");
-  EXPECT_EQ(S().appends.size(), 1u);
-}
-
-TEST_F(MainTest, HalfPercentRoundsToEven) {
-  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 125e6);  // 12.5 % rounds to 12
-  Run(L"1 13");
-  EXPECT_EQ(S().boxes.size(), 1u);
-  SetUp();
-  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 125e6);
-  Run(L"1 12");
-  EXPECT_TRUE(NothingHappened());
-}
 
 TEST_F(MainTest, TotalThatRoundsToZeroEndsTheRunAtTheDivision) {
   S().volumes["C:\\"] = {1, 1, 0, 500000};  // exactly half a megabyte
   Run(L"2 99");
   EXPECT_TRUE(NothingHappened());
-}
-
-TEST_F(MainTest, MissingDriveOrWindowsDirectoryEndsTheRun) {
-  S().windowsDirectory = std::nullopt;
-  Run(L"2 99");
-  EXPECT_TRUE(NothingHappened());
-  SetUp();
-  S().windowsDirectory = "D:\\WINNT";  // no such volume scripted
-  Run(L"2 99");
-  EXPECT_TRUE(NothingHappened());
-  EXPECT_TRUE(Called("disk D:\\"));
 }
 
 TEST_F(MainTest, DriveIsTheFirstCharacterOfTheWindowsDirectory) {
@@ -184,37 +102,6 @@ TEST_F(MainTest, FailedAppendEndsQuietly) {
   EXPECT_TRUE(S().boxes.empty());
 }
 
-// Bytes that were not valid text (kept as escaped bytes) stop nothing: the
-// path keeps them, an ignored argument is never looked at, "/?" still opens
-// the about screen, and in a name they are written as "?".
-TEST_F(MainTest, UndecodableBytesNeitherStopTheRunNorReachTheRecordAsTheyAre) {
-  const std::wstring bad(1, wchar_t(platform::kEscapedByte + 0xFF));
-  Run(L"/? " + bad);
-  EXPECT_EQ(S().formsShown, 1);
-  SetUp();
-  Run(L"3 10 log" + bad + L" x" + bad);
-  ASSERT_EQ(S().appends.size(), 1u);
-  EXPECT_EQ(S().appends[0].path, L"log" + bad);
-  SetUp();
-  S().userName = std::nullopt;
-  S().environment[L"USER"] = L"j" + bad + L"doe";
-  Run(L"3 10 log");
-  ASSERT_EQ(S().appends.size(), 1u);
-  EXPECT_NE(S().appends[0].record.find(L",J?DOE,WS-17,"), std::wstring::npos);
-}
-
-TEST_F(MainTest, PlainDigitsNeedNoRegionalSeparatorsOtherNumbersDo) {
-  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);  // 50 %: no shortage
-  Run(L"1 10");
-  EXPECT_FALSE(Called("number separators"));
-  EXPECT_FALSE(Called("date separators")) << "no shortage reads no date";
-  Run(L"1.0 10");
-  EXPECT_TRUE(Called("number separators"));
-  SetUp();
-  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);
-  Run(L"+1 10");
-  EXPECT_TRUE(Called("number separators"));
-}
 
 TEST_F(MainTest, ArgumentsAfterTheThirdAreNeverRead) {
   S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);
@@ -233,37 +120,150 @@ TEST_F(MainTest, DateIsTakenBeforeTheDiskAndTimeAfterTheBoxCloses) {
   EXPECT_LT(now, disk);
 }
 
-struct RecordSeparatorCase {
-  const wchar_t *date, *time;          // as the system gives them
-  const wchar_t *wantDate, *wantTime;  // as the record uses them
-};
-
-TEST(RecordSeparators, OnesThatWouldBreakTheRecordAreReplaced) {
-  const RecordSeparatorCase cases[] = {
-      {L"/", L":", L"/", L":"},
-      {L".", L".", L".", L"."},
-      {L"-", L"h", L"-", L"h"},
-      {L". ", L":", L". ", L":"},
-      {L",", L",", L"/", L":"},
-      {L"", L"", L"/", L":"},
-      {L"\t", L"\r", L"/", L":"},
-      {L"a,b", L"\n", L"/", L":"},
-      {L"\u060C", L"\u0660", L"\u060C", L"\u0660"},  // the Arabic comma ends no field
-      {L"\x7F", L"\x1B", L"/", L":"},
-  };
-  for (const auto& c : cases) {
-    const platform::DateTimeSeparators got = Module1::RecordSeparators({c.date, c.time});
-    EXPECT_EQ(got.date, c.wantDate) << testing::PrintToString(std::wstring(c.date));
-    EXPECT_EQ(got.time, c.wantTime) << testing::PrintToString(std::wstring(c.time));
-  }
-}
-
 TEST_F(MainTest, DateUsesTheSystemSeparator) {
   S().separators = {L".", L".", L",", L"."};
   S().clock = {{987, 3, 4, 5, 6, 7}};
   Run(L"3 10 log");
   ASSERT_EQ(S().appends.size(), 1u);
   EXPECT_EQ(S().appends[0].record.substr(0, 20), L"03.04.0987,05.06.07,");
+}
+
+// What a run does with its arguments, against a drive of a given size: the
+// about screen, the box, the record, and whether the drive was looked at.
+struct RunCase {
+  const char* what;
+  const wchar_t* arguments;
+  double totalBytes = 1000e6, freeBytes = 40e6;  // 4 % free
+  bool regionalComma = false;                    // decimal "," and grouping "."
+  bool about = false, box = false, append = false, diskRead = false;
+};
+
+class MainRun : public MainTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(MainRun, ShowsWritesAndReadsWhatTheArgumentsAsk) {
+  const RunCase& c = GetParam();
+  S().volumes["C:\\"] = fake::VolumeOfBytes(c.totalBytes, c.freeBytes);
+  if (c.regionalComma) S().separators = {L".", L":", L",", L"."};
+  Run(c.arguments);
+  EXPECT_EQ(S().formsShown, c.about ? 1 : 0);
+  EXPECT_EQ(S().boxes.size(), c.box ? 1u : 0u);
+  EXPECT_EQ(S().appends.size(), c.append ? 1u : 0u);
+  EXPECT_EQ(Called("disk C:\\"), c.diskRead);
+}
+
+RunCase About(const char* what, const wchar_t* arguments) {
+  RunCase c{what, arguments};
+  c.about = true;
+  return c;
+}
+RunCase Unusable(const char* what, const wchar_t* arguments) {
+  return RunCase{what, arguments};
+}
+RunCase Checked(const char* what, const wchar_t* arguments, bool box, bool append,
+                double total = 1000e6, double free = 40e6) {
+  RunCase c{what, arguments, total, free};
+  c.box = box, c.append = append, c.diskRead = true;
+  return c;
+}
+RunCase Regional(RunCase c) {
+  c.regionalComma = true;
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    About, MainRun,
+    ::testing::Values(About("no arguments", L""), About("only blanks", L"  \t "),
+                      About("help", L"/?"), About("help with more", L"/? 3 99"),
+                      About("help and a tab", L"/?\t1")),
+    [](const auto& test) { return testnames::Identifier(test.param.what); });
+
+// Arguments that end the run before the drive is looked at.
+INSTANTIATE_TEST_SUITE_P(
+    Unusable, MainRun,
+    ::testing::Values(
+        Unusable("mode 0", L"0 10"), Unusable("mode 4", L"4 10"), Unusable("mode -1", L"-1 10"),
+        Unusable("mode x", L"x 10"), Unusable("mode -?", L"-? 10"), Unusable("/h", L"/h"),
+        Unusable("/?x", L"/?x"), Unusable("mode 3.5 is 4", L"3.5 10"),
+        Unusable("mode 1 alone", L"1"), Unusable("mode 3 alone", L"3"),
+        Unusable("threshold 0", L"1 0"), Unusable("threshold 100", L"1 100"),
+        Unusable("threshold -5", L"1 -5"), Unusable("threshold ten", L"1 ten"),
+        Unusable("threshold 99.5 is 100", L"1 99.5"), Unusable("threshold 0.4 is 0", L"1 0.4"),
+        Unusable("mode past 16 bits", L"40000 10"), Unusable("threshold 1e9", L"1 1e9"),
+        Unusable("mode 1e9", L"1e9 1"),
+        Regional(Unusable("0.6 with grouping dot is 6", L"0.6 10"))),
+    [](const auto& test) { return testnames::Identifier(test.param.what); });
+
+// Halves to the even neighbour, in the arguments and in the free share.
+INSTANTIATE_TEST_SUITE_P(
+    Rounding, MainRun,
+    ::testing::Values(
+        Checked("mode 2.5 is 2", L"2.5 10", true, true), Checked("mode 0.6 is 1", L"0.6 10", true, false),
+        Checked("mode 1.5 is 2", L"1.5 10", true, true),
+        Checked("mode 2.5e0 is 2", L"2.5e0 10", true, true),
+        Checked("threshold 4.5 is 4 no shortage", L"1 4.5", false, false),
+        Checked("threshold 5.5 is 6", L"1 5.5", true, false),
+        Checked("threshold 98.5 is 98", L"1 98.5", true, false),
+        Regional(Checked("regional 2,5 is 2", L"2,5 10", true, true)),
+        Checked("share equal to the threshold", L"3 8 log", false, false, 800e6, 60e6),
+        Checked("share one below the threshold", L"3 9 log", false, true, 800e6, 60e6),
+        Checked("share 12.5 is 12 below 13", L"1 13", true, false, 1000e6, 125e6),
+        Checked("share 12.5 is 12 not below 12", L"1 12", false, false, 1000e6, 125e6)),
+    [](const auto& test) { return testnames::Identifier(test.param.what); });
+
+TEST_F(MainTest, NoWindowsDirectoryEndsTheRun) {
+  S().windowsDirectory = std::nullopt;
+  Run(L"2 99");
+  EXPECT_TRUE(NothingHappened());
+}
+
+TEST_F(MainTest, WindowsDirectoryOnAMissingDriveEndsTheRun) {
+  S().windowsDirectory = "D:\\WINNT";  // no such volume scripted
+  Run(L"2 99");
+  EXPECT_TRUE(NothingHappened());
+  EXPECT_TRUE(Called("disk D:\\"));
+}
+
+// Bytes that were not valid text (kept as escaped bytes) stop nothing: the
+// path keeps them, an ignored argument is never looked at, "/?" still opens
+// the about screen, and in a name they are written as "?".
+const std::wstring kBadByte(1, wchar_t(platform::kEscapedByte + 0xFF));
+
+TEST_F(MainTest, UndecodableByteAfterHelpStillOpensTheAboutScreen) {
+  Run(L"/? " + kBadByte);
+  EXPECT_EQ(S().formsShown, 1);
+}
+
+TEST_F(MainTest, UndecodableBytesInThePathAreKeptAndInIgnoredArgumentsUnread) {
+  Run(L"3 10 log" + kBadByte + L" x" + kBadByte);
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_EQ(S().appends[0].path, L"log" + kBadByte);
+}
+
+TEST_F(MainTest, UndecodableByteInTheUserNameIsWrittenAsAQuestionMark) {
+  S().userName = std::nullopt;
+  S().environment[L"USER"] = L"j" + kBadByte + L"doe";
+  Run(L"3 10 log");
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_NE(S().appends[0].record.find(L",J?DOE,WS-17,"), std::wstring::npos);
+}
+
+// Plain digits read the same in every locale; only other numbers need the
+// user's separators, and a run with enough space reads no date either.
+TEST_F(MainTest, PlainDigitsReadNoRegionalSeparators) {
+  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);  // 50 %: no shortage
+  Run(L"1 10");
+  EXPECT_FALSE(Called("number separators"));
+  EXPECT_FALSE(Called("date separators"));
+}
+
+TEST_F(MainTest, ADecimalPointReadsTheRegionalSeparators) {
+  Run(L"1.0 10");
+  EXPECT_TRUE(Called("number separators"));
+}
+
+TEST_F(MainTest, ASignReadsTheRegionalSeparators) {
+  Run(L"+1 10");
+  EXPECT_TRUE(Called("number separators"));
 }
 
 }  // namespace

@@ -81,4 +81,29 @@ TEST(ComputerName, EmptyWhenItCannotBeRead) {
   EXPECT_EQ(Module1::ComputerName(), L"ws-01");
 }
 
+struct RecordSeparatorCase {
+  const wchar_t *date, *time;          // as the system gives them
+  const wchar_t *wantDate, *wantTime;  // as the record uses them
+};
+
+TEST(RecordSeparators, OnesThatWouldBreakTheRecordAreReplaced) {
+  const RecordSeparatorCase cases[] = {
+      {L"/", L":", L"/", L":"},
+      {L".", L".", L".", L"."},
+      {L"-", L"h", L"-", L"h"},
+      {L". ", L":", L". ", L":"},
+      {L",", L",", L"/", L":"},
+      {L"", L"", L"/", L":"},
+      {L"\t", L"\r", L"/", L":"},
+      {L"a,b", L"\n", L"/", L":"},
+      {L"\u060C", L"\u0660", L"\u060C", L"\u0660"},  // the Arabic comma ends no field
+      {L"\x7F", L"\x1B", L"/", L":"},
+  };
+  for (const auto& c : cases) {
+    const platform::DateTimeSeparators got = Module1::RecordSeparators({c.date, c.time});
+    EXPECT_EQ(got.date, c.wantDate) << testing::PrintToString(std::wstring(c.date));
+    EXPECT_EQ(got.time, c.wantTime) << testing::PrintToString(std::wstring(c.time));
+  }
+}
+
 }  // namespace
