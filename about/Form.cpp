@@ -1,5 +1,7 @@
 #include "about/Form.h"
 
+#include "base/layout.h"
+
 namespace about {
 
 const Control* Form::Find(const std::string& controlName) const {
@@ -10,8 +12,7 @@ const Control* Form::Find(const std::string& controlName) const {
 }
 
 int TwipsToPixels(int twips, double dpi) {
-  const double pixels = twips * dpi / 1440.0;
-  return static_cast<int>(pixels < 0 ? pixels - 0.5 : pixels + 0.5);
+  return corvane_twips_to_pixels(twips, dpi);
 }
 
 void AbsolutePosition(const Form& form, const Control& control, int& left, int& top) {

@@ -5,6 +5,7 @@ platforms need:
   icon32.png, icon16.png  the hand icon for GTK and the desktop (transparent ground)
   corvane.ico             the same two images, 16 colours, for the Windows resources
   logo.png                the 194 x 68 logo, its transparent colour as alpha 0
+  logo@2x.png             the same drawing at 388 x 136, for screens scaled 1.5 times and more
   logo.bmp                the logo for the Windows resources, 24 bits, the
                           transparent colour (magenta) left in place as the key
 
@@ -185,33 +186,35 @@ FONT = {  # 5 x 7 capitals
 }
 
 
-def logo():
-    img = [[KEY] * LOGO_W for _ in range(LOGO_H)]
+def logo(s=1):
+    """The logo at s times its size: the same drawing, sharper where it is round."""
+    w, h = LOGO_W * s, LOGO_H * s
+    img = [[KEY] * w for _ in range(h)]
 
     def put(x, y, c):
-        if 0 <= x < LOGO_W and 0 <= y < LOGO_H:
+        if 0 <= x < w and 0 <= y < h:
             img[y][x] = c
 
     # A disk gauge: a grey platter whose red slice is the little space left.
     import math
-    cx, cy, r = 33, 34, 28
-    for y in range(LOGO_H):
-        for x in range(LOGO_W):
+    cx, cy, r = 33 * s, 34 * s, 28 * s
+    for y in range(h):
+        for x in range(w):
             dx, dy = x - cx + 0.5, y - cy + 0.5
             d = math.hypot(dx, dy)
             if d <= r:
                 angle = (math.degrees(math.atan2(-dy, dx)) + 360) % 360
-                if d > r - 2:
+                if d > r - 2 * s:
                     put(x, y, (0, 0, 0))
                 elif 60 <= angle <= 100:
                     put(x, y, (255, 0, 0))
-                elif d < 5:
+                elif d < 5 * s:
                     put(x, y, (0, 0, 0))
                 else:
                     put(x, y, (192, 192, 192) if d > r * 0.6 else (255, 255, 255))
 
-    def text(s, x, y, scale, colour):
-        for ch in s:
+    def text(t, x, y, scale, colour):
+        for ch in t:
             for row, bits in enumerate(FONT[ch]):
                 for col, bit in enumerate(bits):
                     if bit == "1":
@@ -220,12 +223,12 @@ def logo():
                                 put(x + col * scale + sx, y + row * scale + sy, colour)
             x += 6 * scale
 
-    text("CORVANE", 68, 8, 3, (0, 0, 128))
-    for y in range(34, 37):
-        for x in range(68, 191):
+    text("CORVANE", 68 * s, 8 * s, 3 * s, (0, 0, 128))
+    for y in range(34 * s, 37 * s):
+        for x in range(68 * s, 191 * s):
             put(x, y, (0, 128, 128))
-    text("DISK SPACE WATCH", 68, 44, 1, (0, 0, 0))
-    text("FOR SYSTEM ADMINS", 68, 55, 1, (0, 0, 0))
+    text("DISK SPACE WATCH", 68 * s, 44 * s, s, (0, 0, 0))
+    text("FOR SYSTEM ADMINS", 68 * s, 55 * s, s, (0, 0, 0))
     return img
 
 
@@ -250,6 +253,9 @@ def main():
     png(os.path.join(HERE, "logo.png"), LOGO_W, LOGO_H,
         [[(0, 0, 0, 0) if px == KEY else px + (255,) for px in row] for row in img])
     bmp(os.path.join(HERE, "logo.bmp"), img)
+    img2 = logo(2)
+    png(os.path.join(HERE, "logo@2x.png"), LOGO_W * 2, LOGO_H * 2,
+        [[(0, 0, 0, 0) if px == KEY else px + (255,) for px in row] for row in img2])
 
 
 if __name__ == "__main__":

@@ -9,5 +9,7 @@ extern const unsigned char corvane_icon16_png[];
 extern const size_t corvane_icon16_png_size;
 extern const unsigned char corvane_logo_png[];
 extern const size_t corvane_logo_png_size;
+extern const unsigned char corvane_logo2x_png[]; /* the same, twice the size */
+extern const size_t corvane_logo2x_png_size;
 
 #endif

@@ -40,6 +40,7 @@ typedef struct corvane_control {
 typedef struct corvane_form {
   int client_width, client_height; /* twips */
   int centred;
+  int fixed_dialog_border;
   int show_in_taskbar;
   int title_bar;
   int key_preview;

@@ -51,10 +51,12 @@ endforeach()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 x11)
 
-add_library(corvane_gtk MODULE platform/gtk/corvane_gtk.c)
+add_library(corvane_gtk MODULE platform/gtk/corvane_gtk.c platform/gtk/gtk_notice.c
+            platform/gtk/gtk_form.c)
 embed_file(corvane_gtk corvane_icon32_png ${PROJECT_SOURCE_DIR}/assets/icon32.png)
 embed_file(corvane_gtk corvane_icon16_png ${PROJECT_SOURCE_DIR}/assets/icon16.png)
 embed_file(corvane_gtk corvane_logo_png ${PROJECT_SOURCE_DIR}/assets/logo.png)
+embed_file(corvane_gtk corvane_logo2x_png ${PROJECT_SOURCE_DIR}/assets/logo@2x.png)
 set_target_properties(corvane_gtk PROPERTIES OUTPUT_NAME corvane-gtk PREFIX "" C_VISIBILITY_PRESET hidden)
 target_include_directories(corvane_gtk PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane_gtk PRIVATE PkgConfig::GTK3 m corvane_warnings)

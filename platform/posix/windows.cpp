@@ -142,6 +142,7 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   cf.client_width = form.clientWidth;
   cf.client_height = form.clientHeight;
   cf.centred = form.centred;
+  cf.fixed_dialog_border = form.fixedDialogBorder;
   cf.show_in_taskbar = form.showInTaskbar;
   cf.title_bar = form.titleBar;
   cf.key_preview = form.keyPreview;

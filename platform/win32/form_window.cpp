@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/layout.h"
 #include "platform/platform.h"
 #include "platform/win32/resource.h"
 
@@ -23,8 +24,7 @@ struct View {
   FormEvents* events = nullptr;
   HINSTANCE instance = nullptr;
   HWND window = nullptr;
-  double twipsPerPixelX = 15, twipsPerPixelY = 15;
-  int dpiY = 96;
+  int dpiX = 96, dpiY = 96;
   std::vector<HFONT> fonts;  // one per control, or null
   std::vector<bool> whole;   // a label drawn on one line, past its edge if need be
   std::vector<HBITMAP> pictures;  // transparent parts made black
@@ -39,16 +39,9 @@ COLORREF Resolve(OleColor color) {
   return COLORREF(color & 0x00FFFFFF);  // 0x00BBGGRR is a COLORREF already
 }
 
-int PixelsX(const View& v, int twips) {
-  return int(twips / v.twipsPerPixelX + 0.5);
-}
-int PixelsY(const View& v, int twips) {
-  return int(twips / v.twipsPerPixelY + 0.5);
-}
-
 RECT ControlRect(const View& v, const ShownControl& c) {
-  return RECT{PixelsX(v, c.left), PixelsY(v, c.top), PixelsX(v, c.left + c.width),
-              PixelsY(v, c.top + c.height)};
+  const corvane_rect r = corvane_place(c.left, c.top, c.width, c.height, v.dpiX, v.dpiY);
+  return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
 HFONT MakeFont(const Font& font, int dpiY) {
@@ -75,7 +68,7 @@ bool FitsAtDesignSize(const ShownControl& c) {
   if (old != nullptr) SelectObject(dc, old);
   if (design != nullptr) DeleteObject(design);
   DeleteDC(dc);
-  return r.right - r.left <= int(c.width / 15.0 + 0.5);
+  return r.right - r.left <= corvane_twips_to_pixels(c.width, 96);
 }
 
 HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
@@ -235,8 +228,8 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: {
-      const int x = int(short(LOWORD(lParam)) * v->twipsPerPixelX + 0.5);
-      const int y = int(short(HIWORD(lParam)) * v->twipsPerPixelY + 0.5);
+      const int x = corvane_pixels_to_twips(short(LOWORD(lParam)), v->dpiX);
+      const int y = corvane_pixels_to_twips(short(HIWORD(lParam)), v->dpiY);
       const bool down = message == WM_LBUTTONDOWN;
       Run(*v, [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
       return 0;
@@ -284,11 +277,11 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   }
 
   HDC screen = GetDC(nullptr);
-  const int dpiX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  v.dpiX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
   v.dpiY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen) ReleaseDC(nullptr, screen);
-  v.twipsPerPixelX = 1440.0 / (dpiX > 0 ? dpiX : 96);
-  v.twipsPerPixelY = 1440.0 / (v.dpiY > 0 ? v.dpiY : 96);
+  if (v.dpiX <= 0) v.dpiX = 96;
+  if (v.dpiY <= 0) v.dpiY = 96;
 
   v.back = CreateSolidBrush(Resolve(form.backColor));
   for (const ShownControl& c : form.controls) {
@@ -305,7 +298,8 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   // a tool window stays out of the taskbar.
   DWORD style = WS_POPUP | WS_CLIPCHILDREN | (form.fixedDialogBorder ? WS_DLGFRAME : WS_BORDER);
   DWORD exStyle = WS_EX_DLGMODALFRAME | (form.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
-  RECT outer{0, 0, PixelsX(v, form.clientWidth), PixelsY(v, form.clientHeight)};
+  RECT outer{0, 0, corvane_twips_to_pixels(form.clientWidth, v.dpiX),
+             corvane_twips_to_pixels(form.clientHeight, v.dpiY)};
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;

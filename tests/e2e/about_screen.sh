@@ -14,7 +14,9 @@ open_about() {
   "$corvane" "$@" </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err" &
   PID=$!
   WIN=$(wait_window classname "^corvane$") || fail "no about screen for: corvane $*"
-  read -r X Y < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+  read -r WX WY < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
+  # The client area, inside the fixed dialog border of 3 pixels.
+  X=$((WX + 3)) Y=$((WY + 3))
   sleep 0.3
 }
 
@@ -32,12 +34,25 @@ open_about
 import -window root "$shots/about-screen.png"
 read -r W H < <(xwininfo -id "$WIN" | awk '/^  Width/{w=$2} /^  Height/{h=$2} END{print w, h}')
 read -r SW SH < <(xwininfo -root | awk '/^  Width/{w=$2} /^  Height/{h=$2} END{print w, h}')
-[ "$W" = 502 ] && [ "$H" = 294 ] || fail "client area ${W}x${H}, want 502x294"
-dx=$((X - (SW - W) / 2)) dy=$((Y - (SH - H) / 2))
+[ "$W" = 508 ] && [ "$H" = 300 ] || fail "window ${W}x${H}, want 502x294 and its border"
+dx=$((WX - (SW - W) / 2)) dy=$((WY - (SH - H) / 2))
 [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "not centred: at $X,$Y on ${SW}x${SH}"
 xprop -id "$WIN" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x0,' || fail "decorated: $(xprop -id "$WIN" _MOTIF_WM_HINTS)"
 xprop -id "$WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "shown in the taskbar"
 xprop -id "$WIN" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 icon"
+
+# The fixed dialog border: light grey and white on the top and left, black
+# and dark grey on the bottom and right, then the button face.
+for spot in "0 100 192 192 192" "1 100 255 255 255" "2 100 192 192 192" \
+  "$((W - 1)) 100 0 0 0" "$((W - 2)) 100 128 128 128" "100 $((H - 1)) 0 0 0" "100 0 192 192 192"; do
+  read -r bx by want <<<"$spot"
+  [ "$(pixel $((WX + bx)) $((WY + by)))" = "$want" ] || fail "border at $bx,$by: $(pixel $((WX + bx)) $((WY + by))), want $want"
+done
+
+# Close has the focus and shows it: a dotted line 4 pixels inside its edge.
+close_x=$((X + $(px $((5280 + 120))))) close_y=$((Y + $(px $((3240 + 120)))))
+marked=$(import -window root -crop "$(px 1215)x1+${close_x}+$((close_y + 4))" -depth 8 txt:- | grep -vc '(255,255,192)\|^#' || true)
+[ "$marked" -gt 30 ] || fail "Close shows no focus mark ($marked marked pixels)"
 
 # Colours: a bare spot of the outer frame, the logo's transparent corner, the warning text.
 [ "$(pixel $((X + $(px 5120))) $((Y + $(px 1020))))" = "255 255 192" ] || fail "frame colour: $(pixel $((X + $(px 5120))) $((Y + $(px 1020))))"

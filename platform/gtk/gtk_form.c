@@ -1,0 +1,405 @@
+/* Forms as GTK windows: every control a widget (a frame, a label, an image,
+ * a button) at the form's position, so that screen readers read them and
+ * they scale. Where a click lands is the form's own business: every press
+ * and release on the client area goes to it in twips, through its hit test;
+ * a button reports its click. */
+#include <math.h>
+#include <string.h>
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
+
+#include "base/layout.h"
+#include "platform/gtk/corvane_assets.h"
+#include "platform/gtk/gtk_internal.h"
+
+typedef struct {
+  const corvane_form* form;
+  GtkWidget* window;
+  GtkWidget* client; /* the client area: every press on it reaches the form */
+  double dpi;
+  int scale; /* device pixels to a layout pixel */
+  GString* css;
+  int done;
+} form_view;
+
+/* The fixed dialog border (border style 3), as Windows draws it around a
+ * dialog: light grey and white on the top and left, black and dark grey on
+ * the bottom and right, then a line of the button face. */
+enum { kDialogBorder = 3 };
+
+static gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer data) {
+  (void)data;
+  const int w = gtk_widget_get_allocated_width(window), h = gtk_widget_get_allocated_height(window);
+  static const double rings[][2][3] = {
+      {{192, 192, 192}, {0, 0, 0}},
+      {{255, 255, 255}, {128, 128, 128}},
+      {{192, 192, 192}, {192, 192, 192}},
+  };
+  cairo_set_line_width(cr, 1);
+  for (int i = 0; i < kDialogBorder; ++i) {
+    const double lo = i + 0.5, right = w - i - 0.5, bottom = h - i - 0.5;
+    const double* light = rings[i][0];
+    const double* dark = rings[i][1];
+    cairo_set_source_rgb(cr, light[0] / 255, light[1] / 255, light[2] / 255);
+    cairo_move_to(cr, lo, bottom - 1);
+    cairo_line_to(cr, lo, lo);
+    cairo_line_to(cr, right - 1, lo);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, dark[0] / 255, dark[1] / 255, dark[2] / 255);
+    cairo_move_to(cr, right, i);
+    cairo_line_to(cr, right, bottom);
+    cairo_line_to(cr, i, bottom);
+    cairo_stroke(cr);
+  }
+  return FALSE;
+}
+
+/* ---- the controls --------------------------------------------------------- */
+
+static corvane_rect place(const form_view* v, const corvane_control* c) {
+  return corvane_place(c->left, c->top, c->width, c->height, v->dpi, v->dpi);
+}
+
+/* The logo, from the source that suits the size it is shown at, scaled
+ * smoothly to that size in device pixels. */
+static GtkWidget* make_picture(form_view* v, const corvane_control* c, corvane_rect r) {
+  if (c->picture == NULL || strcmp(c->picture, "logo") != 0) return gtk_image_new();
+  const int w = r.width * v->scale, h = r.height * v->scale;
+  GdkPixbuf* source = w > 194 ? pixbuf_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
+                              : pixbuf_from_png(corvane_logo_png, corvane_logo_png_size);
+  if (source == NULL) return gtk_image_new();
+  GdkPixbuf* sized = source;
+  if (gdk_pixbuf_get_width(source) != w || gdk_pixbuf_get_height(source) != h) {
+    sized = gdk_pixbuf_scale_simple(source, w, h, GDK_INTERP_BILINEAR);
+    g_object_unref(source);
+  }
+  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(sized, v->scale, NULL);
+  g_object_unref(sized);
+  GtkWidget* image = gtk_image_new_from_surface(surface);
+  cairo_surface_destroy(surface);
+  AtkObject* accessible = gtk_widget_get_accessible(image);
+  if (accessible != NULL) {
+    atk_object_set_name(accessible, "Corvane logo");
+    atk_object_set_description(accessible,
+                               "A disk gauge beside the words Corvane, disk space watch for "
+                               "system admins");
+  }
+  return image;
+}
+
+static PangoFontDescription* font_of(const corvane_control* c) {
+  PangoFontDescription* font = pango_font_description_new();
+  const int own = c->font_name != NULL && c->font_name[0] != '\0';
+  pango_font_description_set_family(font, own ? c->font_name : "Sans");
+  pango_font_description_set_size(font, (gint)lround((own ? c->font_size : 8.25) * PANGO_SCALE));
+  pango_font_description_set_weight(font, own && c->bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  return font;
+}
+
+/* Whether the caption fits its label on one line at 96 dpi, the resolution
+ * the form was laid out at. Text does not grow exactly in proportion with
+ * the resolution, so such a label is shown on one line and whole at any
+ * other, even a few pixels past its edge, rather than wrapped out of sight;
+ * a caption that the form itself cuts or wraps stays so. */
+static int fits_at_design_size(GtkWidget* window, const corvane_control* c) {
+  PangoContext* context = gtk_widget_create_pango_context(window);
+  pango_cairo_context_set_resolution(context, 96);
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* font = font_of(c);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, c->caption, -1);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  g_object_unref(context);
+  return width <= corvane_twips_to_pixels(c->width, 96);
+}
+
+static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rect r,
+                             int* whole) {
+  GtkWidget* label = gtk_label_new(c->caption);
+  gtk_widget_set_name(label, c->name);
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_font_desc_new(font_of(c)));
+  const rgb fore = resolve_color(c->fore_color);
+  pango_attr_list_insert(attributes,
+                         pango_attr_foreground_new((guint16)lround(fore.r * 65535),
+                                                   (guint16)lround(fore.g * 65535),
+                                                   (guint16)lround(fore.b * 65535)));
+  gtk_label_set_attributes(GTK_LABEL(label), attributes);
+  pango_attr_list_unref(attributes);
+  gtk_label_set_xalign(GTK_LABEL(label), c->centred ? 0.5f : 0.0f);
+  gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+  gtk_label_set_justify(GTK_LABEL(label), c->centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
+  *whole = fits_at_design_size(v->window, c);
+  if (c->word_wrap && !*whole) {
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD);
+  }
+  gtk_widget_set_size_request(label, r.width, r.height);
+  if (*whole) return label;
+
+  /* Cut at the label's edges, as the form gives it: a scrolled window that
+   * shows no scroll bars is the one GTK container smaller than its child. */
+  GtkWidget* clip = gtk_scrolled_window_new(NULL, NULL);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_EXTERNAL,
+                                 GTK_POLICY_EXTERNAL);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(clip), GTK_SHADOW_NONE);
+  gtk_widget_set_size_request(clip, r.width, r.height);
+  gtk_widget_set_name(clip, "corvane-clip");
+  gtk_container_add(GTK_CONTAINER(clip), label);
+  return clip;
+}
+
+/* A frame: the etched rectangle of the form's frames. */
+static GtkWidget* make_frame(form_view* v, const corvane_control* c, corvane_rect r) {
+  GtkWidget* frame = gtk_frame_new(NULL);
+  gtk_widget_set_name(frame, c->name);
+  gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
+  gtk_widget_set_size_request(frame, r.width, r.height);
+  char back[16] = "transparent";
+  if (c->back_color != 0xFFFFFFFFu) css_color(back, sizeof back, c->back_color);
+  g_string_append_printf(v->css,
+                         "frame#%s { background-color: %s; }"
+                         "frame#%s > border { border-style: solid; border-width: 1px;"
+                         " border-radius: 0; border-color: #808080 #FFFFFF #FFFFFF #808080;"
+                         " box-shadow: inset 1px 1px #FFFFFF, inset -1px -1px #808080; }",
+                         c->name, back, c->name);
+  return frame;
+}
+
+static void on_clicked(GtkButton* b, gpointer data) {
+  form_view* v = data;
+  const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "corvane-index"));
+  if (!v->done && v->form->click(v->form->context, index)) {
+    v->done = 1;
+    gtk_main_quit();
+  }
+}
+
+/* A button in the graphical style: the control's back colour, a raised
+ * edge, sunken while pushed, and a dotted focus mark inside it. */
+static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
+  const corvane_control* c = &v->form->controls[index];
+  GtkWidget* b = gtk_button_new_with_label(c->caption);
+  gtk_widget_set_name(b, c->name);
+  gtk_widget_set_size_request(b, r.width, r.height);
+  gtk_widget_set_can_focus(b, c->tab_stop ? TRUE : FALSE);
+  g_object_set_data(G_OBJECT(b), "corvane-index", GINT_TO_POINTER(index));
+  g_signal_connect(b, "clicked", G_CALLBACK(on_clicked), v);
+
+  const int own = c->font_name != NULL && c->font_name[0] != '\0';
+  char back[16], fore[16], points[G_ASCII_DTOSTR_BUF_SIZE];
+  css_color(back, sizeof back, c->back_color == 0xFFFFFFFFu ? v->form->back_color : c->back_color);
+  css_color(fore, sizeof fore, c->fore_color);
+  /* CSS wants a point as the decimal separator, whatever the user's locale
+   * writes: 9.75, never 9,75 (which GTK would drop). */
+  g_ascii_formatd(points, sizeof points, "%.2f", own ? c->font_size : 8.25);
+  g_string_append_printf(
+      v->css,
+      "button#%s { background-image: none; background-color: %s; color: %s;"
+      " font-family: \"%s\"; font-size: %spt; font-weight: %s;"
+      " padding: 0; min-height: 0; min-width: 0; border-radius: 0;"
+      " border: 2px outset #C0C0C0; box-shadow: none;"
+      " outline-style: dotted; outline-width: 1px; outline-color: %s; outline-offset: -5px; }"
+      "button#%s:active { border-style: inset; }"
+      "button#%s label { color: %s; }",
+      c->name, c->graphical ? back : "#C0C0C0", fore, own ? c->font_name : "Sans", points,
+      own && c->bold ? "bold" : "normal", fore, c->name, c->name, fore);
+  return b;
+}
+
+/* ---- input ---------------------------------------------------------------- */
+
+static void finish(form_view* v) {
+  if (!v->done) {
+    v->done = 1;
+    gtk_main_quit();
+  }
+}
+
+/* A press or release anywhere on the client area, a label, the logo or a
+ * frame included, in twips from the client area's corner. */
+static gboolean on_button(GtkWidget* w, GdkEventButton* e, gpointer data) {
+  (void)w;
+  form_view* v = data;
+  if (e->button != 1 || v->done) return TRUE;
+  if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(v->client), &ox, &oy);
+  const int x = corvane_pixels_to_twips(e->x_root - ox, v->dpi);
+  const int y = corvane_pixels_to_twips(e->y_root - oy, v->dpi);
+  if (v->form->mouse_button(v->form->context, e->type == GDK_BUTTON_PRESS, x, y)) finish(v);
+  return TRUE;
+}
+
+/* The character a key types, as a key-press event reports it; 0 for keys
+ * that type none (arrows, function keys, modifiers). */
+static int key_ascii(const GdkEventKey* e) {
+  switch (e->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return 13;
+    case GDK_KEY_Escape:
+      return 27;
+    case GDK_KEY_BackSpace:
+      return 8;
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      return 9;
+    default:
+      break;
+  }
+  if (e->state & GDK_MOD1_MASK) return 0;
+  const guint32 u = gdk_keyval_to_unicode(e->keyval);
+  if (u == 0 || u == 127 || u > 0xFFFF) return 0;
+  if (e->state & GDK_CONTROL_MASK) {
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) return (int)(u & 0x1F);
+    return 0;
+  }
+  return (int)u;
+}
+
+static gboolean on_key(GtkWidget* w, GdkEventKey* e, gpointer data) {
+  (void)w;
+  form_view* v = data;
+  if (v->done) return TRUE;
+  const int k = key_ascii(e);
+  if (k != 0 && v->form->key_preview && v->form->key_press(v->form->context, k)) {
+    finish(v);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+static gboolean on_delete(GtkWidget* w, GdkEvent* e, gpointer data) {
+  (void)w, (void)e;
+  finish(data);
+  return TRUE;
+}
+
+/* ---- the window ----------------------------------------------------------- */
+
+static void centre(form_view* v, int width, int height) {
+  GdkMonitor* monitor = primary_monitor(gtk_widget_get_screen(v->window));
+  GdkDisplay* display = gtk_widget_get_display(v->window);
+#ifdef GDK_WINDOWING_X11
+  if (monitor != NULL && GDK_IS_X11_DISPLAY(display)) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(monitor, &g);
+    gtk_window_move(GTK_WINDOW(v->window), g.x + (g.width - width) / 2,
+                    g.y + (g.height - height) / 2);
+    return;
+  }
+#endif
+  (void)monitor, (void)display, (void)width, (void)height;
+  /* Elsewhere (Wayland) a window cannot place itself: a centred dialog is
+   * what the compositor is asked for. */
+  gtk_window_set_position(GTK_WINDOW(v->window), GTK_WIN_POS_CENTER_ALWAYS);
+}
+
+int show_form(const corvane_form* form) {
+  if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
+  GdkScreen* screen = gdk_screen_get_default();
+  if (screen == NULL) return CORVANE_GTK_NO_DISPLAY;
+
+  form_view v;
+  memset(&v, 0, sizeof v);
+  v.form = form;
+  v.dpi = screen_dpi(screen);
+  v.css = g_string_new("#corvane-clip, #corvane-clip viewport { background: none; border: none;"
+                       " box-shadow: none; padding: 0; }");
+  const int width = corvane_twips_to_pixels(form->client_width, v.dpi);
+  const int height = corvane_twips_to_pixels(form->client_height, v.dpi);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  v.window = window;
+  v.scale = gtk_widget_get_scale_factor(window);
+  gtk_window_set_title(GTK_WINDOW(window), form->title != NULL ? form->title : "");
+  gtk_window_set_decorated(GTK_WINDOW(window), form->title_bar ? TRUE : FALSE);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), form->show_in_taskbar ? FALSE : TRUE);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window), form->show_in_taskbar ? FALSE : TRUE);
+  gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  gtk_window_set_modal(GTK_WINDOW(window), TRUE);
+  GList* icons = icon_list(form->icon);
+  if (icons != NULL) {
+    gtk_window_set_icon_list(GTK_WINDOW(window), icons);
+    g_list_free_full(icons, g_object_unref);
+  }
+  const int border = form->fixed_dialog_border ? kDialogBorder : 0;
+  gtk_container_set_border_width(GTK_CONTAINER(window), (guint)border);
+  if (border > 0) g_signal_connect_after(window, "draw", G_CALLBACK(draw_dialog_border), NULL);
+
+  /* The client area: the form's colour under every control. */
+  GtkWidget* client = gtk_event_box_new();
+  v.client = client;
+  gtk_widget_set_name(client, "corvane-client");
+  char back[16];
+  css_color(back, sizeof back, form->back_color);
+  g_string_append_printf(v.css, "#corvane-client { background-color: %s; }", back);
+  gtk_widget_add_events(client, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+  g_signal_connect(client, "button-press-event", G_CALLBACK(on_button), &v);
+  g_signal_connect(client, "button-release-event", G_CALLBACK(on_button), &v);
+  gtk_container_add(GTK_CONTAINER(window), client);
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_widget_set_size_request(fixed, width, height);
+  gtk_container_add(GTK_CONTAINER(client), fixed);
+
+  /* In the form's order: containers first, what they hold on top. */
+  GtkWidget* focus = NULL;
+  for (int i = 0; i < form->control_count; ++i) {
+    const corvane_control* c = &form->controls[i];
+    const corvane_rect r = place(&v, c);
+    GtkWidget* widget = NULL;
+    int whole = 0;
+    switch (c->kind) {
+      case CORVANE_FRAME:
+        widget = make_frame(&v, c, r);
+        break;
+      case CORVANE_PICTURE:
+        widget = make_picture(&v, c, r);
+        gtk_widget_set_size_request(widget, r.width, r.height);
+        break;
+      case CORVANE_LABEL:
+        widget = make_label(&v, c, r, &whole);
+        break;
+      default:
+        widget = make_button(&v, i, r);
+        if (focus == NULL && c->tab_stop) focus = widget;
+        break;
+    }
+    gtk_fixed_put(GTK_FIXED(fixed), widget, r.x, r.y);
+  }
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, v.css->str, -1, NULL);
+  gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), &v);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &v);
+
+  if (form->centred) centre(&v, width + 2 * border, height + 2 * border);
+  gtk_widget_show_all(window);
+  if (focus != NULL) {
+    gtk_window_set_focus(GTK_WINDOW(window), focus);
+    gtk_widget_grab_focus(focus);
+  }
+  /* The focus is shown from the start, as Windows shows it, not only once
+   * a key has been pressed. */
+  gtk_window_set_focus_visible(GTK_WINDOW(window), TRUE);
+  gtk_window_present(GTK_WINDOW(window));
+  gtk_main();
+
+  gtk_widget_destroy(window);
+  flush_events();
+  gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider));
+  g_object_unref(provider);
+  g_string_free(v.css, TRUE);
+  return CORVANE_GTK_SHOWN;
+}

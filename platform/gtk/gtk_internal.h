@@ -1,0 +1,30 @@
+/* What the parts of the GTK module share. Nothing here is exported. */
+#ifndef CORVANE_GTK_INTERNAL_H
+#define CORVANE_GTK_INTERNAL_H
+
+#include <gtk/gtk.h>
+#include <stddef.h>
+
+#include "platform/gtk/corvane_gtk.h"
+
+/* 1 once GTK is up on a display that answers; 0 when there is none. */
+int gtk_ready(void);
+
+GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size);
+GList* icon_list(const char* name); /* the window icons, or NULL */
+void flush_events(void);
+
+/* Colours as the form gives them (see corvane_control). */
+typedef struct {
+  double r, g, b;
+} rgb;
+rgb resolve_color(unsigned color);
+void css_color(char* out, size_t size, unsigned color); /* "#RRGGBB" */
+
+GdkMonitor* primary_monitor(GdkScreen* screen);
+double screen_dpi(GdkScreen* screen); /* what fonts and layout scale with */
+
+int message_box(const char* text, const char* caption, unsigned style);
+int show_form(const corvane_form* form);
+
+#endif

@@ -1,0 +1,87 @@
+/* The notice box: a GTK message dialog (an alert to a screen reader) with
+ * the OK button and the stop icon, drawn as vectors at the screen's scale. */
+#include <math.h>
+
+#include "platform/gtk/gtk_internal.h"
+
+/* The classic stop sign: a red disc with a white cross, `size` pixels of the
+ * layout across, drawn at the screen's scale factor so that it stays sharp. */
+static GtkWidget* stop_icon(int size, int scale) {
+  const int device = size * scale;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device, device);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, scale, scale);
+  const double m = size / 2.0, unit = size / 32.0;
+  cairo_arc(cr, m, m, m - unit, 0, 2 * G_PI);
+  cairo_set_source_rgb(cr, 0.85, 0, 0);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.4, 0, 0);
+  cairo_set_line_width(cr, 1.5 * unit);
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_set_line_width(cr, size / 8.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const double d = size * 0.25;
+  cairo_move_to(cr, m - d, m - d);
+  cairo_line_to(cr, m + d, m + d);
+  cairo_move_to(cr, m + d, m - d);
+  cairo_line_to(cr, m - d, m + d);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  cairo_surface_set_device_scale(s, scale, scale);
+  GtkWidget* image = gtk_image_new_from_surface(s);
+  cairo_surface_destroy(s);
+  return image;
+}
+
+int message_box(const char* text, const char* caption, unsigned style) {
+  if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
+  if ((style & 0x0Fu) != 0) return CORVANE_GTK_ERROR; /* only the OK button is offered */
+  GtkMessageType type = GTK_MESSAGE_OTHER;
+  const char* icon_name = NULL;
+  switch (style & 0xF0u) {
+    case 0x10:
+      type = GTK_MESSAGE_ERROR;
+      break;
+    case 0x20:
+      type = GTK_MESSAGE_QUESTION, icon_name = "dialog-question";
+      break;
+    case 0x30:
+      type = GTK_MESSAGE_WARNING, icon_name = "dialog-warning";
+      break;
+    case 0x40:
+      type = GTK_MESSAGE_INFO, icon_name = "dialog-information";
+      break;
+    default:
+      break;
+  }
+  GtkWidget* dialog =
+      gtk_message_dialog_new(NULL, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
+  gtk_window_set_title(GTK_WINDOW(dialog), caption);
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+  AtkObject* accessible = gtk_widget_get_accessible(dialog);
+  if (accessible != NULL) atk_object_set_name(accessible, caption);
+
+  GtkWidget* image = NULL;
+  if (type == GTK_MESSAGE_ERROR) {
+    /* 32 pixels at 96 dpi, in proportion at any other resolution. */
+    const int size = (int)lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0);
+    image = stop_icon(size, gtk_widget_get_scale_factor(dialog));
+    AtkObject* icon = gtk_widget_get_accessible(image);
+    if (icon != NULL) atk_object_set_name(icon, "Stop");
+  } else if (icon_name != NULL) {
+    image = gtk_image_new_from_icon_name(icon_name, GTK_ICON_SIZE_DIALOG);
+  }
+  if (image != NULL) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_show(image);
+  }
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  flush_events();
+  return CORVANE_GTK_SHOWN;
+}
