@@ -124,20 +124,37 @@ int gtk_ready(void) {
   return state;
 }
 
-GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", NULL);
-  if (loader == NULL) return NULL;
-  GdkPixbuf* pixbuf = NULL;
-  if (gdk_pixbuf_loader_write(loader, data, size, NULL) && gdk_pixbuf_loader_close(loader, NULL)) {
-    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-    if (pixbuf != NULL) g_object_ref(pixbuf);
-  } else {
-    gdk_pixbuf_loader_close(loader, NULL);
-  }
-  g_object_unref(loader);
-  return pixbuf;
+/* The PNGs compiled into the module, read by cairo's own PNG reader (no
+ * gdk-pixbuf loader module to find and load). */
+typedef struct {
+  const unsigned char* data;
+  size_t size, at;
+} png_stream;
+
+static cairo_status_t read_png(void* closure, unsigned char* out, unsigned int length) {
+  png_stream* s = closure;
+  if (length > s->size - s->at) return CAIRO_STATUS_READ_ERROR;
+  memcpy(out, s->data + s->at, length);
+  s->at += length;
+  return CAIRO_STATUS_SUCCESS;
 }
 
+cairo_surface_t* surface_from_png(const unsigned char* data, size_t size) {
+  png_stream s = {data, size, 0};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png, &s);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_destroy(surface);
+  return NULL;
+}
+
+static GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size) {
+  cairo_surface_t* surface = surface_from_png(data, size);
+  if (surface == NULL) return NULL;
+  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, cairo_image_surface_get_width(surface),
+                                                  cairo_image_surface_get_height(surface));
+  cairo_surface_destroy(surface);
+  return pixbuf;
+}
 
 GList* icon_list(const char* name) {
   if (name == NULL || strcmp(name, "icon") != 0) return NULL;

@@ -22,6 +22,7 @@ typedef struct {
   double dpi;
   int scale; /* device pixels to a layout pixel */
   GString* css;
+  PangoLayout* design; /* text laid out at 96 dpi, to measure captions with */
   int done;
 } form_view;
 
@@ -57,6 +58,57 @@ static gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer data
   return FALSE;
 }
 
+/* ---- a box that cuts what it holds at its edges ------------------------- */
+
+/* A label is cut at its edges, as the form gives it: this box takes the size
+ * it is asked for, gives the label what the label needs, and draws only
+ * what falls inside. */
+typedef struct {
+  GtkBin parent;
+} CorvaneClip;
+typedef struct {
+  GtkBinClass parent_class;
+} CorvaneClipClass;
+G_DEFINE_TYPE(CorvaneClip, corvane_clip, GTK_TYPE_BIN)
+
+static void clip_preferred_size(GtkWidget* w, gint* minimum, gint* natural) {
+  (void)w;
+  *minimum = *natural = 0; /* the size request is the size */
+}
+
+static void clip_size_allocate(GtkWidget* w, GtkAllocation* a) {
+  gtk_widget_set_allocation(w, a);
+  GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
+  if (child != NULL && gtk_widget_get_visible(child)) {
+    gint min_w = 0, min_h = 0;
+    gtk_widget_get_preferred_width(child, &min_w, NULL);
+    GtkAllocation c = *a;
+    if (c.width < min_w) c.width = min_w;
+    gtk_widget_get_preferred_height_for_width(child, c.width, &min_h, NULL);
+    if (c.height < min_h) c.height = min_h;
+    gtk_widget_size_allocate(child, &c);
+  }
+  gtk_widget_set_clip(w, a);
+}
+
+static gboolean clip_draw(GtkWidget* w, cairo_t* cr) {
+  cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
+  cairo_clip(cr);
+  return GTK_WIDGET_CLASS(corvane_clip_parent_class)->draw(w, cr);
+}
+
+static void corvane_clip_class_init(CorvaneClipClass* klass) {
+  GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
+  widget->get_preferred_width = clip_preferred_size;
+  widget->get_preferred_height = clip_preferred_size;
+  widget->size_allocate = clip_size_allocate;
+  widget->draw = clip_draw;
+}
+
+static void corvane_clip_init(CorvaneClip* box) {
+  gtk_widget_set_has_window(GTK_WIDGET(box), FALSE);
+}
+
 /* ---- the controls --------------------------------------------------------- */
 
 static corvane_rect place(const form_view* v, const corvane_control* c) {
@@ -68,18 +120,24 @@ static corvane_rect place(const form_view* v, const corvane_control* c) {
 static GtkWidget* make_picture(form_view* v, const corvane_control* c, corvane_rect r) {
   if (c->picture == NULL || strcmp(c->picture, "logo") != 0) return gtk_image_new();
   const int w = r.width * v->scale, h = r.height * v->scale;
-  GdkPixbuf* source = w > 194 ? pixbuf_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
-                              : pixbuf_from_png(corvane_logo_png, corvane_logo_png_size);
+  cairo_surface_t* source = w > 194 ? surface_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
+                                    : surface_from_png(corvane_logo_png, corvane_logo_png_size);
   if (source == NULL) return gtk_image_new();
-  GdkPixbuf* sized = source;
-  if (gdk_pixbuf_get_width(source) != w || gdk_pixbuf_get_height(source) != h) {
-    sized = gdk_pixbuf_scale_simple(source, w, h, GDK_INTERP_BILINEAR);
-    g_object_unref(source);
+  cairo_surface_t* sized = source;
+  const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
+  if (sw != w || sh != h) {
+    sized = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(sized);
+    cairo_scale(cr, (double)w / sw, (double)h / sh);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(source);
   }
-  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(sized, v->scale, NULL);
-  g_object_unref(sized);
-  GtkWidget* image = gtk_image_new_from_surface(surface);
-  cairo_surface_destroy(surface);
+  cairo_surface_set_device_scale(sized, v->scale, v->scale);
+  GtkWidget* image = gtk_image_new_from_surface(sized);
+  cairo_surface_destroy(sized);
   AtkObject* accessible = gtk_widget_get_accessible(image);
   if (accessible != NULL) {
     atk_object_set_role(accessible, ATK_ROLE_IMAGE);
@@ -105,18 +163,20 @@ static PangoFontDescription* font_of(const corvane_control* c) {
  * the resolution, so such a label is shown on one line and whole at any
  * other, even a few pixels past its edge, rather than wrapped out of sight;
  * a caption that the form itself cuts or wraps stays so. */
-static int fits_at_design_size(GtkWidget* window, const corvane_control* c) {
-  PangoContext* context = gtk_widget_create_pango_context(window);
-  pango_cairo_context_set_resolution(context, 96);
-  PangoLayout* layout = pango_layout_new(context);
+static int fits_at_design_size(form_view* v, const corvane_control* c) {
+  if (v->design == NULL) {
+    PangoContext* context = gtk_widget_create_pango_context(v->window);
+    pango_cairo_context_set_resolution(context, 96);
+    v->design = pango_layout_new(context);
+    g_object_unref(context);
+  }
+  PangoLayout* layout = v->design;
   PangoFontDescription* font = font_of(c);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_text(layout, c->caption, -1);
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
-  g_object_unref(layout);
-  g_object_unref(context);
   return width <= corvane_twips_to_pixels(c->width, 96);
 }
 
@@ -136,7 +196,7 @@ static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rec
   gtk_label_set_xalign(GTK_LABEL(label), c->centred ? 0.5f : 0.0f);
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_justify(GTK_LABEL(label), c->centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-  *whole = fits_at_design_size(v->window, c);
+  *whole = fits_at_design_size(v, c);
   if (c->word_wrap && !*whole) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD);
@@ -144,14 +204,8 @@ static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rec
   gtk_widget_set_size_request(label, r.width, r.height);
   if (*whole) return label;
 
-  /* Cut at the label's edges, as the form gives it: a scrolled window that
-   * shows no scroll bars is the one GTK container smaller than its child. */
-  GtkWidget* clip = gtk_scrolled_window_new(NULL, NULL);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_EXTERNAL,
-                                 GTK_POLICY_EXTERNAL);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(clip), GTK_SHADOW_NONE);
+  GtkWidget* clip = g_object_new(corvane_clip_get_type(), NULL);
   gtk_widget_set_size_request(clip, r.width, r.height);
-  gtk_widget_set_name(clip, "corvane-clip");
   gtk_container_add(GTK_CONTAINER(clip), label);
   return clip;
 }
@@ -314,8 +368,7 @@ int show_form(const corvane_form* form) {
   memset(&v, 0, sizeof v);
   v.form = form;
   v.dpi = screen_dpi(screen);
-  v.css = g_string_new("#corvane-clip, #corvane-clip viewport { background: none; border: none;"
-                       " box-shadow: none; padding: 0; }");
+  v.css = g_string_new("");
   const int width = corvane_twips_to_pixels(form->client_width, v.dpi);
   const int height = corvane_twips_to_pixels(form->client_height, v.dpi);
 
@@ -402,5 +455,6 @@ int show_form(const corvane_form* form) {
   gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider));
   g_object_unref(provider);
   g_string_free(v.css, TRUE);
+  if (v.design != NULL) g_object_unref(v.design);
   return CORVANE_GTK_SHOWN;
 }

@@ -10,7 +10,7 @@
 /* 1 once GTK is up on a display that answers; 0 when there is none. */
 int gtk_ready(void);
 
-GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size);
+cairo_surface_t* surface_from_png(const unsigned char* data, size_t size); /* or NULL */
 GList* icon_list(const char* name); /* the window icons, or NULL */
 void flush_events(void);
 

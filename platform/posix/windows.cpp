@@ -31,7 +31,11 @@ const GtkModule* LoadGtkModule() {
   if (dir.empty()) return nullptr;
   for (const char* relative : {"/corvane-gtk.so", "/../" CORVANE_MODULE_DIR "/corvane-gtk.so",
                                "/../../" CORVANE_MODULE_DIR "/corvane-gtk.so"}) {
-    void* handle = dlopen((dir + relative).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazily for GTK's own libraries, as a program linked with them binds
+    // them (binding every symbol of GTK at once costs a tenth of the time
+    // to the window); the module itself is linked to be bound at once, so a
+    // module that lacks a symbol still fails here and not midway.
+    void* handle = dlopen((dir + relative).c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) continue;
     module.messageBox =
         reinterpret_cast<corvane_gtk_message_box_fn>(dlsym(handle, "corvane_gtk_message_box"));
