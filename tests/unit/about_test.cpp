@@ -15,11 +15,7 @@ TEST(SplashLayout, ClientAreaIs502By294PixelsAt96Dpi) {
   EXPECT_EQ(about::TwipsToPixels(form.clientWidth, 96), 502);
   EXPECT_EQ(about::TwipsToPixels(form.clientHeight, 96), 294);
   EXPECT_EQ(about::TwipsToPixels(form.clientWidth, 120), 628);
-  EXPECT_EQ(form.startUpPosition, 2);
-  EXPECT_FALSE(form.showInTaskbar);
-  EXPECT_TRUE(form.keyPreview);
-  EXPECT_FALSE(form.controlBox);
-  EXPECT_TRUE(form.caption.empty());
+  // (What the window makes of the form's other properties: ShownForm below.)
 }
 
 TEST(SplashLayout, EveryControlSitsInsideItsContainer) {
