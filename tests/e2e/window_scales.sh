@@ -32,9 +32,14 @@ for config in "1x 96 1" "gdk-scale-2 96 2" "gdk-scale-2-dpi-0.5 48 2" "xft-dpi-1
   stop_settings
   if [[ $name == xft-dpi-* ]]; then
     printf 'Xft/DPI %d\n' $((dpi * 1024)) >"$SCRATCH/xsettings.conf"
-    xsettingsd -c "$SCRATCH/xsettings.conf" >/dev/null 2>&1 &
+    xsettingsd -c "$SCRATCH/xsettings.conf" >"$SCRATCH/xsettings.log" 2>&1 &
     settings=$!
-    sleep 0.5
+    for _ in $(seq 1 50); do
+      grep -q 'Took ownership of selection' "$SCRATCH/xsettings.log" && break
+      sleep 0.1
+    done
+    grep -q 'Took ownership of selection' "$SCRATCH/xsettings.log" ||
+      fail "$name: xsettingsd did not take the settings: $(cat "$SCRATCH/xsettings.log")"
   fi
 
   # The about screen.
