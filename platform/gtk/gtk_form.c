@@ -185,7 +185,9 @@ static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rec
   GtkWidget* label = gtk_label_new(c->caption);
   gtk_widget_set_name(label, c->name);
   PangoAttrList* attributes = pango_attr_list_new();
-  pango_attr_list_insert(attributes, pango_attr_font_desc_new(font_of(c)));
+  PangoFontDescription* font = font_of(c);
+  pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
+  pango_font_description_free(font);
   const rgb fore = resolve_color(c->fore_color);
   pango_attr_list_insert(attributes,
                          pango_attr_foreground_new((guint16)lround(fore.r * 65535),
