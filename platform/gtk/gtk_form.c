@@ -180,8 +180,7 @@ static int fits_at_design_size(form_view* v, const corvane_control* c) {
   return width <= corvane_twips_to_pixels(c->width, 96);
 }
 
-static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rect r,
-                             int* whole) {
+static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rect r) {
   GtkWidget* label = gtk_label_new(c->caption);
   gtk_widget_set_name(label, c->name);
   PangoAttrList* attributes = pango_attr_list_new();
@@ -198,13 +197,13 @@ static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rec
   gtk_label_set_xalign(GTK_LABEL(label), c->centred ? 0.5f : 0.0f);
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_justify(GTK_LABEL(label), c->centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-  *whole = fits_at_design_size(v, c);
-  if (c->word_wrap && !*whole) {
+  const int whole = fits_at_design_size(v, c);
+  if (c->word_wrap && !whole) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD);
   }
   gtk_widget_set_size_request(label, r.width, r.height);
-  if (*whole) return label;
+  if (whole) return label;
 
   GtkWidget* clip = g_object_new(corvane_clip_get_type(), NULL);
   gtk_widget_set_size_request(clip, r.width, r.height);
@@ -414,7 +413,6 @@ int show_form(const corvane_form* form) {
     const corvane_control* c = &form->controls[i];
     const corvane_rect r = place(&v, c);
     GtkWidget* widget = NULL;
-    int whole = 0;
     switch (c->kind) {
       case CORVANE_FRAME:
         widget = make_frame(&v, c, r);
@@ -424,7 +422,7 @@ int show_form(const corvane_form* form) {
         gtk_widget_set_size_request(widget, r.width, r.height);
         break;
       case CORVANE_LABEL:
-        widget = make_label(&v, c, r, &whole);
+        widget = make_label(&v, c, r);
         break;
       default:
         widget = make_button(&v, i, r);
