@@ -76,6 +76,16 @@ static void clip_preferred_size(GtkWidget* w, gint* minimum, gint* natural) {
   *minimum = *natural = 0; /* the size request is the size */
 }
 
+static void clip_preferred_size_for(GtkWidget* w, gint other, gint* minimum, gint* natural) {
+  (void)other;
+  clip_preferred_size(w, minimum, natural);
+}
+
+static GtkSizeRequestMode clip_request_mode(GtkWidget* w) {
+  (void)w;
+  return GTK_SIZE_REQUEST_CONSTANT_SIZE; /* not the label's height for its width */
+}
+
 static void clip_size_allocate(GtkWidget* w, GtkAllocation* a) {
   gtk_widget_set_allocation(w, a);
   GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
@@ -101,6 +111,9 @@ static void corvane_clip_class_init(CorvaneClipClass* klass) {
   GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
   widget->get_preferred_width = clip_preferred_size;
   widget->get_preferred_height = clip_preferred_size;
+  widget->get_preferred_height_for_width = clip_preferred_size_for;
+  widget->get_preferred_width_for_height = clip_preferred_size_for;
+  widget->get_request_mode = clip_request_mode;
   widget->size_allocate = clip_size_allocate;
   widget->draw = clip_draw;
 }

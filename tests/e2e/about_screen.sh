@@ -54,6 +54,13 @@ close_x=$((X + $(px $((5280 + 120))))) close_y=$((Y + $(px $((3240 + 120)))))
 marked=$(import -window root -crop "$(px 1215)x1+${close_x}+$((close_y + 4))" -depth 8 txt:- | grep -vc '(255,255,192)\|^#' || true)
 [ "$marked" -gt 30 ] || fail "Close shows no focus mark ($marked marked pixels)"
 
+# Label3 (inside Frame1, from the client's corner at 480,3240) is cut at its
+# bottom edge, as the form gives it: its wrapped "at :" does not show below
+# it, above Label5.
+below=$(import -window root -crop "$(px 3735)x5+$((X + $(px 480)))+$((Y + $(px $((3240 + 255)))))" -depth 8 txt:- |
+  grep -v '^#' | grep -vc '(255,255,192)' || true)
+[ "$below" = 0 ] || fail "Label3's text shows below its edge ($below pixels)"
+
 # Colours: a bare spot of the outer frame, the logo's transparent corner, the warning text.
 [ "$(pixel $((X + $(px 5120))) $((Y + $(px 1020))))" = "255 255 192" ] || fail "frame colour: $(pixel $((X + $(px 5120))) $((Y + $(px 1020))))"
 [ "$(pixel $((X + 16 + 1)) $((Y + 24 + 1)))" = "255 255 192" ] || fail "logo's transparent colour: $(pixel $((X + 17)) $((Y + 25)))"
