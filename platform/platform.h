@@ -127,11 +127,28 @@ constexpr UINT kIconStop = 0x10;    // the stop icon
 // cannot be shown.
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style);
 
-// Opens the file for appending (creating it when missing), writes the record
-// followed by CR LF in one write, and closes it. Throws when the path is not
-// a regular file (nothing is written then) or when any of that fails; a
-// write cut short is not resumed, so no part of the record can land after
-// what another process appended meanwhile.
+// Whether a log path names a folder rather than a file: it ends with one of
+// the system's path separators ("\\" or "/" on Windows; "/" on Linux, and
+// "\\" in a path on drive C:).
+bool EndsWithPathSeparator(const std::wstring& path);
+
+// The byte-range lock that a record is appended under, the same on every
+// platform, so that Linux and Windows workstations writing one shared log
+// take turns: one byte far past any real end of a log (2 GiB less 16 bytes),
+// inside the 32-bit offsets that FAT, Windows 95 and 32-bit file offsets
+// can lock. A file server enforces such a lock between its clients.
+constexpr DWORD kLogLockOffset = 0x7FFFFFF0u;
+constexpr DWORD kLogLockLength = 1;
+// How long a run waits for that lock in all before it gives up its record.
+constexpr DWORD kLogLockWaitMs = 2000;
+
+// Opens the file for appending (creating it when missing), takes the log's
+// lock (waiting at most kLogLockWaitMs), finds the end as the file's server
+// reports it, writes the record followed by CR LF there in one write,
+// unlocks and closes. Throws when the path is not a regular file, when the
+// lock cannot be had in time (nothing is written then) or when any of that
+// fails; a write cut short is not resumed. A file system that refuses locks
+// altogether gets the record appended without one.
 void AppendRecord(const std::wstring& path, const std::wstring& record);
 
 // ---- forms ------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <thread>
 #endif
 
+#include "report/Inputs.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
 #include "report/Summary.h"
@@ -29,11 +30,12 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: corvane-report [--since YYYY-MM-DD] [--computer NAME] [--records]\n"
-    "                      [--format table|csv|json] [FILE...]\n";
+    "                      [--format table|csv|json] [FILE|FOLDER...]\n";
 
 constexpr char kHelp[] =
     "\n"
-    "Reads corvane's shared log (FILE, several, or standard input for none or -)\n"
+    "Reads corvane's shared log (FILE, several, or standard input for none or -;\n"
+    "a FOLDER stands for every *.log file in it, one log a workstation)\n"
     "and prints one row per computer, the most recent first: its records, when it\n"
     "was first and last short of space, the user of its last record and the\n"
     "thresholds crossed; then a line of totals. Lines that are no record (a record\n"
@@ -47,7 +49,8 @@ constexpr char kHelp[] =
     "  --help               this text\n"
     "\n"
     "Exit status: 0 when every file was read (lines that are no record\n"
-    "included), 1 when a file could not be opened, 2 for a usage error.\n";
+    "included), 1 when a file could not be opened or a folder holds no log,\n"
+    "2 for a usage error.\n";
 
 struct Options {
   report::Filter filter;
@@ -327,19 +330,31 @@ int main(int argc, char** argv) {
   Reader reader(options);
   reader.Start();
   int status = 0;
-  for (const std::string& file : options.files) {
-    if (file == "-") {
+  for (const std::string& argument : options.files) {
+    if (argument == "-") {
       reader.Read(stdin, "(standard input)");
       continue;
     }
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) {
-      Complain("cannot open " + file + ": " + std::strerror(errno));
-      status = 1;
-      continue;
+    // A folder is read as one log made of every log in it, in name order.
+    std::vector<std::string> logs;
+    if (report::ListFolderLogs(argument, logs)) {
+      if (logs.empty()) {
+        Complain("no log (*.log) in the folder " + argument);
+        status = 1;
+      }
+    } else {
+      logs.push_back(argument);
     }
-    reader.Read(in, file);
-    std::fclose(in);
+    for (const std::string& file : logs) {
+      std::FILE* in = std::fopen(file.c_str(), "rb");
+      if (in == nullptr) {
+        Complain("cannot open " + file + ": " + std::strerror(errno));
+        status = 1;
+        continue;
+      }
+      reader.Read(in, file);
+      std::fclose(in);
+    }
   }
   reader.Finish();
   return status;

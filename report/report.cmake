@@ -1,6 +1,7 @@
 # corvane-report: the administrator's reading of the shared log, on both
 # platforms from the same source.
-add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp)
+add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp
+  report/Inputs.cpp)
 corvane_include_view(corvane_report_lib report base run/RecordFormat.h)
 target_link_libraries(corvane_report_lib PRIVATE corvane_warnings)
 # Every line of a log of gigabytes goes through the reader.

@@ -69,20 +69,22 @@ std::wstring ComputerName() {
   return platform::FromAnsi(buffer.substr(0, buffer.find('\0')));
 }
 
-std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine) {
+LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine) {
   const platform::DateTimeSeparators separators =
       RecordSeparators(platform::UserDateTimeSeparators());
-  std::wstring record = CleanField(RunDateText) + L",";
-  record += CleanField(TimeText(platform::ToLocalTime(platform::Clock()), separators.time)) + L",";
+  std::wstring head = CleanField(RunDateText) + L",";
+  head += CleanField(TimeText(platform::ToLocalTime(platform::Clock()), separators.time)) + L",";
 
   std::wstring user = CurrentUserName();
   if (user.empty()) user = platform::EnvironmentVariable(L"USER");
   if (user.empty()) user = platform::EnvironmentVariable(L"USERNAME");
-  record += CleanField(user) + L",";
+  head += CleanField(user) + L",";
 
-  record += CleanField(ComputerName()) + L",";
-  record = platform::UpperCase(record);
-  return record + CleanField(WarningLine);
+  const std::wstring computer = CleanField(ComputerName());
+  LogRecord record;
+  record.line = platform::UpperCase(head + computer + L",") + CleanField(WarningLine);
+  record.computer = platform::UpperCase(computer);
+  return record;
 }
 
 }  // namespace Module1

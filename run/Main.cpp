@@ -44,11 +44,11 @@ void Main() {
     const bool Below = FreePercent < Threshold;
     if (!Below) return;
 
-    const std::wstring WarningLine =
-        Widen(record_format::kWarningStart) + Decimal(Threshold) + Widen(record_format::kWarningEnd);
-    const std::wstring LowSpaceNotice =
-        L"The Windows drive capacity is: " + Decimal(TotalMb) + L" Mb\r" +
-        L"The Windows drive free space is: " + Decimal(FreeMb) + L" Mb\r\r" + WarningLine;
+    const std::wstring WarningLine = Widen(record_format::kWarningStart) + Decimal(Threshold) +
+                                     Widen(record_format::kWarningEnd);
+    const std::wstring LowSpaceNotice = L"The Windows drive capacity is: " + Decimal(TotalMb) +
+                                        L" Mb\r" + L"The Windows drive free space is: " +
+                                        Decimal(FreeMb) + L" Mb\r\r" + WarningLine;
 
     bool LogWanted = false;
     if (Mode == 1 || Mode == 2) {
@@ -59,12 +59,14 @@ void Main() {
 
     const std::wstring RunDateText = DateText(
         platform::ToLocalTime(RunDate), RecordSeparators(platform::UserDateTimeSeparators()).date);
-    const std::wstring record = BuildLogRecord(RunDateText, WarningLine);
+    const LogRecord record = BuildLogRecord(RunDateText, WarningLine);
+    const std::wstring LogFile = LogFileFor(LogPath, record.computer);
+    if (LogFile.empty()) return;
 
     // Opening, writing, closing: a failure in any of them ends the run
     // quietly, with the log handle closed.
     try {
-      platform::AppendRecord(LogPath, record);
+      platform::AppendRecord(LogFile, record.line);
     } catch (...) {
     }
   } catch (...) {

@@ -81,8 +81,26 @@ std::wstring CurrentUserName();
 // The computer name the system reports, or empty.
 std::wstring ComputerName();
 
-// The one-line low-space record, without its line end. Throws when a look-up fails.
-std::wstring BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine);
+// The one-line low-space record, without its line end, and its computer
+// field as the line has it. Throws when a look-up fails.
+struct LogRecord {
+  std::wstring line;
+  std::wstring computer;
+};
+LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine);
+
+// Where the record goes. A log path that names a folder (it ends with a path
+// separator) holds one log per computer: the record goes to the file named by
+// LogFileName in it. Any other path is the log itself. Empty when the record
+// has no place: a folder, and a computer field that names no file.
+std::wstring LogFileFor(const std::wstring& LogPath, const std::wstring& computer);
+
+// A computer field as a file name that every file system takes and that
+// names no device: ASCII letters, digits, "-" and "_" and any other letter
+// stay; every other ASCII character (".", "\\", "/", ":", a space, "?" ...)
+// becomes "_"; a DOS device name (CON, NUL, COM1 ...) gets a "_" in front;
+// ".log" follows. Empty for an empty field.
+std::wstring LogFileName(const std::wstring& computer);
 
 // mm/dd/yyyy and hh:mm:ss with the given separators.
 std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator);

@@ -96,7 +96,8 @@ std::wstring EnvironmentVariable(const std::wstring& name) {
   const std::string ansiName = ToAnsi(name);
   std::string buffer(256, '\0');
   for (;;) {
-    const ::DWORD n = GetEnvironmentVariableA(ansiName.c_str(), buffer.data(), ::DWORD(buffer.size()));
+    const ::DWORD n =
+        GetEnvironmentVariableA(ansiName.c_str(), buffer.data(), ::DWORD(buffer.size()));
     if (n == 0) return {};
     if (n < buffer.size()) return FromAnsi(buffer.substr(0, n));
     buffer.resize(n);
@@ -190,25 +191,96 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
   }
 }
 
+bool EndsWithPathSeparator(const std::wstring& path) {
+  return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+}
+
+namespace {
+
+// Windows 95, 98 and ME set the high bit of GetVersion's result.
+bool IsWindows9x() {
+  return (GetVersion() & 0x80000000u) != 0;
+}
+
+// The errors of a file system that keeps no byte-range locks.
+bool RefusesLocks(::DWORD error) {
+  return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+}
+
+enum class Lock { Held, Refused, NotHeld };
+
+// LockFile does not wait (LockFileEx, which can, is a stub on 95, 98 and
+// ME), so a lock another workstation holds is asked for again, at growing
+// intervals, until kLogLockWaitMs have passed.
+Lock TakeLock(HANDLE handle) {
+  const ::DWORD start = GetTickCount();
+  ::DWORD pause = 1;
+  for (;;) {
+    if (LockFile(handle, kLogLockOffset, 0, kLogLockLength, 0)) return Lock::Held;
+    const ::DWORD error = GetLastError();
+    if (RefusesLocks(error)) return Lock::Refused;
+    if (error != ERROR_LOCK_VIOLATION) return Lock::NotHeld;
+    const ::DWORD waited = GetTickCount() - start;
+    if (waited >= kLogLockWaitMs) return Lock::NotHeld;
+    Sleep(pause < kLogLockWaitMs - waited ? pause : kLogLockWaitMs - waited);
+    if (pause < 32) pause *= 2;
+  }
+}
+
+}  // namespace
+
 void AppendRecord(const std::wstring& path, const std::wstring& record) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
   // A path with a character the code page lacks would name another file.
   const std::string file = ToAnsi(path);
   if (FromAnsi(file) != path) throw Failure("the path has no name in the ANSI code page");
   const std::string line = ToAnsi(record) + "\r\n";
-  // Append-data access alone: every write lands at the end of the file,
-  // whatever other workstations append at the same moment, and a share that
-  // grants users nothing but appending is enough.
-  HANDLE handle = CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const ::DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  // A handle that can lock and write where it is told: on Windows 95, 98
+  // and ME only GENERIC_WRITE means that (their CreateFile knows no finer
+  // rights). Where the file's permissions grant nothing but appending (the
+  // append-only recipe), NT opens it with append-data access alone: such a
+  // handle cannot lock, and NTFS and Windows file servers write all it
+  // writes at the end themselves.
+  bool appendOnly = false;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (IsWindows9x()) {
+    handle = CreateFileA(file.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  } else {
+    handle = CreateFileA(file.c_str(), FILE_WRITE_DATA | FILE_APPEND_DATA | SYNCHRONIZE, share,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+      appendOnly = true;
+      handle = CreateFileA(file.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+  }
   if (handle == INVALID_HANDLE_VALUE) throw Failure("cannot open the log file");
   // A pipe, a serial port or a console is no log file: nothing goes there.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
     throw Failure("the log is not a file");
   }
+  const Lock lock = appendOnly ? Lock::Refused : TakeLock(handle);
+  if (lock == Lock::NotHeld) {  // another workstation's record may be on its way
+    CloseHandle(handle);
+    throw Failure("the log stays locked");
+  }
+  if (!appendOnly) {
+    // The end as the server has it now: the redirector asks for the size
+    // under the lock, whatever it cached before.
+    LONG high = 0;
+    const ::DWORD low = SetFilePointer(handle, 0, &high, FILE_END);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
+      if (lock == Lock::Held) UnlockFile(handle, kLogLockOffset, 0, kLogLockLength, 0);
+      CloseHandle(handle);
+      throw Failure("the log's end is unknown");
+    }
+  }
   ::DWORD written = 0;
   const ::BOOL ok = WriteFile(handle, line.data(), ::DWORD(line.size()), &written, nullptr);
+  if (lock == Lock::Held) UnlockFile(handle, kLogLockOffset, 0, kLogLockLength, 0);
   const ::BOOL closed = CloseHandle(handle);
   if (!ok || written != line.size() || !closed) throw Failure("cannot write the log file");
 }

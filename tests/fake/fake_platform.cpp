@@ -150,6 +150,10 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
   if (S().whileBoxOpen) S().whileBoxOpen();
 }
 
+bool EndsWithPathSeparator(const std::wstring& path) {
+  return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
+}
+
 void AppendRecord(const std::wstring& path, const std::wstring& record) {
   S().calls.push_back("append");
   if (S().appendFails) throw Failure("cannot open");

@@ -66,14 +66,30 @@ TEST_F(MainTest, ModeThreeAppendsOnlyToTheThirdArgument) {
             L"12/18/2026,09:05:07,ALICE,WS-17,The Windows drive free space is below 10 % !");
 }
 
+TEST_F(MainTest, ALogFolderGetsTheRecordInTheComputersOwnLog) {
+  Run(L"3 10 \\\\server\\logs\\");
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_EQ(S().appends[0].path, L"\\\\server\\logs\\WS-17.log");
+  EXPECT_EQ(S().appends[0].record,
+            L"12/18/2026,09:05:07,ALICE,WS-17,The Windows drive free space is below 10 % !");
+}
+
+TEST_F(MainTest, ALogFolderAndNoComputerNameGiveNoRecord) {
+  S().computerName = std::nullopt;
+  Run(L"2 10 /srv/logs/");
+  EXPECT_EQ(S().boxes.size(), 1u);
+  EXPECT_FALSE(Called("append"));
+  Run(L"3 10 /srv/logs/corvane.log");  // a file takes the record with an empty field
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_EQ(S().appends[0].record,
+            L"12/18/2026,09:05:07,ALICE,,The Windows drive free space is below 10 % !");
+}
+
 TEST_F(MainTest, AboutScreenThatCannotOpenEndsQuietly) {
   S().formFails = true;
   Run(L"");
   EXPECT_TRUE(NothingHappened());
 }
-
-
-
 
 TEST_F(MainTest, TotalThatRoundsToZeroEndsTheRunAtTheDivision) {
   S().volumes["C:\\"] = {1, 1, 0, 500000};  // exactly half a megabyte
@@ -101,7 +117,6 @@ TEST_F(MainTest, FailedAppendEndsQuietly) {
   EXPECT_TRUE(Called("append"));
   EXPECT_TRUE(S().boxes.empty());
 }
-
 
 TEST_F(MainTest, ArgumentsAfterTheThirdAreNeverRead) {
   S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);
@@ -170,34 +185,36 @@ RunCase Regional(RunCase c) {
   return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    About, MainRun,
-    ::testing::Values(About("no arguments", L""), About("only blanks", L"  \t "),
-                      About("help", L"/?"), About("help with more", L"/? 3 99"),
-                      About("help and a tab", L"/?\t1")),
-    [](const auto& test) { return testnames::Identifier(test.param.what); });
+INSTANTIATE_TEST_SUITE_P(About, MainRun,
+                         ::testing::Values(About("no arguments", L""),
+                                           About("only blanks", L"  \t "), About("help", L"/?"),
+                                           About("help with more", L"/? 3 99"),
+                                           About("help and a tab", L"/?\t1")),
+                         [](const auto& test) { return testnames::Identifier(test.param.what); });
 
 // Arguments that end the run before the drive is looked at.
 INSTANTIATE_TEST_SUITE_P(
     Unusable, MainRun,
-    ::testing::Values(
-        Unusable("mode 0", L"0 10"), Unusable("mode 4", L"4 10"), Unusable("mode -1", L"-1 10"),
-        Unusable("mode x", L"x 10"), Unusable("mode -?", L"-? 10"), Unusable("/h", L"/h"),
-        Unusable("/?x", L"/?x"), Unusable("mode 3.5 is 4", L"3.5 10"),
-        Unusable("mode 1 alone", L"1"), Unusable("mode 3 alone", L"3"),
-        Unusable("threshold 0", L"1 0"), Unusable("threshold 100", L"1 100"),
-        Unusable("threshold -5", L"1 -5"), Unusable("threshold ten", L"1 ten"),
-        Unusable("threshold 99.5 is 100", L"1 99.5"), Unusable("threshold 0.4 is 0", L"1 0.4"),
-        Unusable("mode past 16 bits", L"40000 10"), Unusable("threshold 1e9", L"1 1e9"),
-        Unusable("mode 1e9", L"1e9 1"),
-        Regional(Unusable("0.6 with grouping dot is 6", L"0.6 10"))),
+    ::testing::Values(Unusable("mode 0", L"0 10"), Unusable("mode 4", L"4 10"),
+                      Unusable("mode -1", L"-1 10"), Unusable("mode x", L"x 10"),
+                      Unusable("mode -?", L"-? 10"), Unusable("/h", L"/h"), Unusable("/?x", L"/?x"),
+                      Unusable("mode 3.5 is 4", L"3.5 10"), Unusable("mode 1 alone", L"1"),
+                      Unusable("mode 3 alone", L"3"), Unusable("threshold 0", L"1 0"),
+                      Unusable("threshold 100", L"1 100"), Unusable("threshold -5", L"1 -5"),
+                      Unusable("threshold ten", L"1 ten"),
+                      Unusable("threshold 99.5 is 100", L"1 99.5"),
+                      Unusable("threshold 0.4 is 0", L"1 0.4"),
+                      Unusable("mode past 16 bits", L"40000 10"),
+                      Unusable("threshold 1e9", L"1 1e9"), Unusable("mode 1e9", L"1e9 1"),
+                      Regional(Unusable("0.6 with grouping dot is 6", L"0.6 10"))),
     [](const auto& test) { return testnames::Identifier(test.param.what); });
 
 // Halves to the even neighbour, in the arguments and in the free share.
 INSTANTIATE_TEST_SUITE_P(
     Rounding, MainRun,
     ::testing::Values(
-        Checked("mode 2.5 is 2", L"2.5 10", true, true), Checked("mode 0.6 is 1", L"0.6 10", true, false),
+        Checked("mode 2.5 is 2", L"2.5 10", true, true),
+        Checked("mode 0.6 is 1", L"0.6 10", true, false),
         Checked("mode 1.5 is 2", L"1.5 10", true, true),
         Checked("mode 2.5e0 is 2", L"2.5e0 10", true, true),
         Checked("threshold 4.5 is 4 no shortage", L"1 4.5", false, false),

@@ -3,8 +3,12 @@
 
 #include <locale.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cmath>
 #include <cstdlib>
@@ -222,10 +226,10 @@ TEST(ParsePlainNumber, ReadsThePlainFormWhateverTheLocale) {
     const char* text;
     bool ok;
     double value;
-  } cases[] = {{"2.5", true, 2.5},  {"-0.6", true, -0.6}, {"1e3", true, 1000},
-               {"7", true, 7},      {"1e999", true, HUGE_VAL}, {"1e-999", true, 0},
-               {"2,5", false, 0},   {"", false, 0},       {" 1", false, 0},
-               {"inf", false, 0},   {"0x10", false, 0},   {"1.", true, 1}};
+  } cases[] = {
+      {"2.5", true, 2.5},        {"-0.6", true, -0.6}, {"1e3", true, 1000}, {"7", true, 7},
+      {"1e999", true, HUGE_VAL}, {"1e-999", true, 0},  {"2,5", false, 0},   {"", false, 0},
+      {" 1", false, 0},          {"inf", false, 0},    {"0x10", false, 0},  {"1.", true, 1}};
   for (const auto& c : cases) {
     double value = -1;
     EXPECT_EQ(platform::ParsePlainNumber(c.text, value), c.ok) << c.text;
@@ -316,6 +320,118 @@ TEST_F(AppendTest, RecordIsWrittenInTheLocaleCharacterSet) {
   EXPECT_EQ(Read(file), "M\xdcLLER\r\n");
   EXPECT_THROW(platform::AppendRecord(Wide(file), L"\u4E2D"), platform::Failure);
   EXPECT_EQ(Read(file), "M\xdcLLER\r\n");
+}
+
+// Another workstation holding the log's lock: a child process that locks
+// the log's byte for `holdMs`, then lets go. Ready once the lock is held.
+class LockHolder {
+ public:
+  LockHolder(const std::string& file, int holdMs) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(file.c_str(), O_WRONLY | O_CREAT, 0666);
+      struct flock range {};
+      range.l_type = F_WRLCK;
+      range.l_whence = SEEK_SET;
+      range.l_start = off_t(platform::kLogLockOffset);
+      range.l_len = off_t(platform::kLogLockLength);
+      const char ok = fd >= 0 && fcntl(fd, F_SETLK, &range) == 0 ? 'y' : 'n';
+      if (write(ready[1], &ok, 1) != 1) _exit(1);
+      usleep(useconds_t(holdMs) * 1000);
+      _exit(0);
+    }
+    close(ready[1]);
+    char ok = 0;
+    held_ = read(ready[0], &ok, 1) == 1 && ok == 'y';
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(AppendTest, ALockHeldPastTheWaitGivesNoRecordAndLeavesTheLogAlone) {
+  const std::string file = dir_ + "/locked.log";
+  { std::ofstream(file, std::ios::binary) << "earlier\r\n"; }
+  LockHolder other(file, 10000);
+  ASSERT_TRUE(other.held());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(platform::AppendRecord(Wide(file), L"late"), platform::Failure);
+  const double waited = SecondsSince(start);
+  EXPECT_GE(waited, platform::kLogLockWaitMs / 1000.0 - 0.05);
+  EXPECT_LT(waited, platform::kLogLockWaitMs / 1000.0 + 1.0);
+  EXPECT_EQ(Read(file), "earlier\r\n");
+}
+
+TEST_F(AppendTest, ALockLetGoWithinTheWaitIsWaitedForAndTheRecordFollows) {
+  const std::string file = dir_ + "/busy.log";
+  LockHolder other(file, 300);
+  ASSERT_TRUE(other.held());
+  {  // what the other workstation wrote under its lock
+    std::ofstream(file, std::ios::binary | std::ios::app) << "theirs\r\n";
+  }
+  const auto start = std::chrono::steady_clock::now();
+  platform::AppendRecord(Wide(file), L"ours");
+  EXPECT_GE(SecondsSince(start), 0.2);
+  EXPECT_EQ(Read(file), "theirs\r\nours\r\n");
+}
+
+TEST_F(AppendTest, TheWaitEndsEvenWithTheAlarmSignalBlockedAndIgnored) {
+  // A login script may start the program with SIGALRM ignored or blocked.
+  const std::string file = dir_ + "/blocked.log";
+  LockHolder other(file, 10000);
+  ASSERT_TRUE(other.held());
+  sigset_t alarm, previous;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &alarm, &previous), 0);
+  struct sigaction ignore {
+  }, saved{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGALRM, &ignore, &saved);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(platform::AppendRecord(Wide(file), L"late"), platform::Failure);
+  EXPECT_LT(SecondsSince(start), platform::kLogLockWaitMs / 1000.0 + 1.0);
+  struct sigaction now {};
+  sigaction(SIGALRM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN) << "the disposition is given back";
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  EXPECT_TRUE(sigismember(&mask, SIGALRM)) << "the mask is given back";
+  sigaction(SIGALRM, &saved, nullptr);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+TEST(PathSeparator, AFolderIsAPathEndingWithTheSystemsSeparator) {
+  const struct {
+    const wchar_t* path;
+    bool folder;
+  } cases[] = {{L"/srv/share/usrlogs/", true},
+               {L"C:\\logs\\", true},
+               {L"c:\\", true},
+               {L"C:/logs/", true},
+               {L"/srv/share/log", false},
+               {L"/srv/x\\", false},
+               {L"", false},
+               {L"C:\\logs\\a.log", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::EndsWithPathSeparator(c.path), c.folder)
+        << testing::PrintToString(std::wstring(c.path));
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_P(RecordTest, BuildsTheFiveFields) {
   if (!c.user.empty()) S().environment[L"USER"] = c.user;
   if (!c.username.empty()) S().environment[L"USERNAME"] = c.username;
   S().computerName = c.computer;
-  EXPECT_EQ(Module1::BuildLogRecord(c.dateText, c.warning), c.expected);
+  EXPECT_EQ(Module1::BuildLogRecord(c.dateText, c.warning).line, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,6 +104,63 @@ TEST(RecordSeparators, OnesThatWouldBreakTheRecordAreReplaced) {
     EXPECT_EQ(got.date, c.wantDate) << testing::PrintToString(std::wstring(c.date));
     EXPECT_EQ(got.time, c.wantTime) << testing::PrintToString(std::wstring(c.time));
   }
+}
+
+TEST(LogFileName, ComputerFieldBecomesAFileNameEveryFileSystemTakes) {
+  const struct {
+    const wchar_t *computer, *file;
+  } cases[] = {
+      {L"WS-ACCT-07", L"WS-ACCT-07.log"},
+      {L"LAB_1", L"LAB_1.log"},
+      {L"PC.EXAMPLE", L"PC_EXAMPLE.log"},  // no dot: no "..", no hidden file, no extension
+      {L"..", L"__.log"},
+      {L"A/B\\C:D*E?F\"G<H>I|J", L"A_B_C_D_E_F_G_H_I_J.log"},  // no folder, no stream, no wildcard
+      {L"PC,1 \t", L"PC_1__.log"},
+      {L"M\u00dcLLER-PC", L"M\u00dcLLER-PC.log"},  // letters beyond ASCII name themselves
+      {L"\u7D4C\u7406", L"\u7D4C\u7406.log"},
+      {L"A\u0085B", L"A_B.log"},  // a C1 control
+      {L"CON", L"_CON.log"},
+      {L"nul", L"_nul.log"},
+      {L"COM1", L"_COM1.log"},
+      {L"LPT9", L"_LPT9.log"},
+      {L"COM\u00b9", L"_COM\u00b9.log"},
+      {L"COM0", L"COM0.log"},
+      {L"CONSOLE", L"CONSOLE.log"},
+      {L"AUX_", L"AUX_.log"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Module1::LogFileName(c.computer), c.file)
+        << testing::PrintToString(std::wstring(c.computer));
+  }
+}
+
+TEST(LogFileFor, AFolderGetsOneLogPerComputerAndAFileStaysTheLog) {
+  const struct {
+    const wchar_t *path, *computer, *file;
+  } cases[] = {
+      {L"\\\\server\\share\\usrlogs\\", L"WS-07", L"\\\\server\\share\\usrlogs\\WS-07.log"},
+      {L"/srv/share/usrlogs/", L"WS-07", L"/srv/share/usrlogs/WS-07.log"},
+      {L"C:\\logs\\", L"PC.LAN", L"C:\\logs\\PC_LAN.log"},
+      {L"C:\\logs\\", L"", L""},  // a folder and no computer name: no record
+      {L"C:\\logs\\corvane.log", L"WS-07", L"C:\\logs\\corvane.log"},
+      {L"C:\\logs\\corvane.log", L"", L"C:\\logs\\corvane.log"},
+      {L"x:\\usrlogs\\corvane.log", L"WS-07", L"x:\\usrlogs\\corvane.log"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Module1::LogFileFor(c.path, c.computer), c.file)
+        << testing::PrintToString(std::wstring(c.path));
+  }
+}
+
+TEST(BuildLogRecord, GivesTheComputerFieldAsTheLineHasIt) {
+  fake::Reset();
+  S().userName = "alice";
+  S().computerName = " ws\n07.lan ";
+  const Module1::LogRecord record = Module1::BuildLogRecord(L"12/18/2026", kWarning);
+  EXPECT_EQ(record.computer, L"WS?07.LAN");
+  EXPECT_NE(record.line.find(L",ALICE,WS?07.LAN,"), std::wstring::npos)
+      << testing::PrintToString(record.line);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// Listing a folder of logs, on each platform with its own calls.
+#include "report/Inputs.h"
+
+#include <algorithm>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace report {
+
+namespace {
+
+bool IsLogName(const std::string& name) {
+  static const std::string kEnd = ".log";
+  return name.size() > kEnd.size() &&
+         name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+#ifdef _WIN32
+  if (last == '\\' || last == '/' || last == ':') return folder + name;
+  return folder + "\\" + name;
+#else
+  return last == '/' ? folder + name : folder + "/" + name;
+#endif
+}
+
+}  // namespace
+
+bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs) {
+  std::vector<std::string> names;
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  WIN32_FIND_DATAA found;
+  // "*.log" matches short names too ("FOO~1.LOG" for "foo.logs"): each name
+  // is checked again.
+  HANDLE search = FindFirstFileA(Joined(path, "*.log").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsLogName(found.cFileName)) {
+        names.push_back(found.cFileName);
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+#else
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  DIR* folder = opendir(path.c_str());
+  if (folder != nullptr) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string name = entry->d_name;
+      struct stat file {};
+      if (IsLogName(name) && stat(Joined(path, name).c_str(), &file) == 0 &&
+          S_ISREG(file.st_mode)) {
+        names.push_back(name);
+      }
+    }
+    closedir(folder);
+  }
+#endif
+  std::sort(names.begin(), names.end());
+  logs.clear();
+  for (const std::string& name : names) logs.push_back(Joined(path, name));
+  return true;
+}
+
+}  // namespace report
