@@ -9,6 +9,12 @@ set_target_properties(statvfs_fails short_write PROPERTIES PREFIX "")
 target_link_libraries(statvfs_fails PRIVATE corvane_warnings)
 target_link_libraries(short_write PRIVATE corvane_warnings)
 
+# A file system that behaves like a network client (cached sizes, emulated
+# appends, locks passed to the server or not), for the shared log's tests.
+pkg_check_modules(FUSE3 REQUIRED IMPORTED_TARGET fuse3)
+add_executable(netfs rig/netfs.c)
+target_link_libraries(netfs PRIVATE PkgConfig::FUSE3 corvane_warnings)
+
 set(corvane $<TARGET_FILE:corvane>)
 set(examples ${PROJECT_SOURCE_DIR}/docs/examples)
 corvane_e2e(check_run ARGS ${corvane} ${shots})
@@ -20,6 +26,7 @@ corvane_e2e(window_scales ARGS ${corvane} ${shots} ${PROJECT_SOURCE_DIR}/assets)
 corvane_e2e(wayland ARGS ${corvane} ${shots})
 corvane_e2e(fault_drills ARGS ${corvane} $<TARGET_FILE:statvfs_fails>)
 corvane_e2e(shared_log ARGS ${corvane} $<TARGET_FILE:short_write>)
+corvane_e2e(network_log ARGS ${corvane} $<TARGET_FILE:netfs> $<TARGET_FILE:corvane_report>)
 corvane_e2e(log_recipe ARGS ${corvane} ${examples})
 # The packages are tested as they ship: the static check, hardened.
 if(CORVANE_STATIC AND CORVANE_HARDENING)
