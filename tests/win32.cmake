@@ -18,3 +18,18 @@ corvane_e2e(wine_versions WINE DISPLAY TIMEOUT 900 ARGS ${exe} ${wine_run} ${sho
 # The ZIP for Windows administrators: the program, its readme, the logon script.
 add_test(NAME e2e.zip COMMAND bash -c
   "set -e; d=$(mktemp -d); trap 'rm -rf $d' EXIT; cpack --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -G ZIP -B $d >/dev/null; unzip -Z1 $d/corvane-${PROJECT_VERSION}-win32.zip | sort | tr '\\n' ' ' | grep -qx 'corvane-report.exe corvane.exe examples/ examples/corvane.bat readme.txt ' || { echo 'FAIL: ZIP contents'; unzip -l $d/*.zip; exit 1; }")
+
+# The shared log on the network client rig, under Wine. netfs is a Linux
+# program (FUSE), built with the build machine's own compiler.
+find_program(HOST_CC NAMES gcc cc REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+find_program(HOST_PKG_CONFIG pkg-config REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+execute_process(COMMAND ${HOST_PKG_CONFIG} --cflags --libs fuse3 OUTPUT_VARIABLE fuse3_flags
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(fuse3_flags UNIX_COMMAND "${fuse3_flags}")
+set(netfs ${CMAKE_BINARY_DIR}/netfs)
+add_custom_command(OUTPUT ${netfs}
+                   COMMAND ${HOST_CC} -O2 -Wall -Wextra -o ${netfs}
+                           ${CMAKE_CURRENT_SOURCE_DIR}/rig/netfs.c ${fuse3_flags}
+                   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/rig/netfs.c VERBATIM)
+add_custom_target(netfs_host ALL DEPENDS ${netfs})
+corvane_e2e(wine_network_log WINE TIMEOUT 900 ARGS ${exe} ${wine_run} ${netfs})

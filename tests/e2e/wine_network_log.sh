@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# corvane.exe and the shared log under Wine: on four mounts of netfs (the
+# network client rig, tests/rig) with locks passed to the server, 50 logins
+# at once on each, ten times: 2000 records, all whole (Wine turns LockFile
+# into a POSIX lock, which the rig hands to the server). A lock held past the
+# wait costs the run its record and nothing else. The Windows 9x path
+# (GENERIC_WRITE, LockFile polled, the end found, one write) under Wine set
+# to Windows 95, on a local disk: 50 runs at once, all whole.
+#
+# Everything runs in a private mount namespace on a copy of the tree's
+# prefix in a small tmpfs filled to a known free share, with a wineserver of
+# its own (Wine's server opens the files, so it must see the mounts).
+source "$(dirname "$0")/lib.sh"
+exe=$(realpath "$1") wine_run=$(realpath "$2") netfs=$(realpath "$3")
+need unshare mount fallocate python3 wine wineserver fusermount3 mountpoint timeout
+[ -c /dev/fuse ] || fail "no /dev/fuse"
+[ "$(id -u)" = 0 ] || fail "needs root (FUSE mounts in a private mount namespace)"
+scratch
+prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+"$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
+size_mb=$(($(du -sm "$prefix" | cut -f1) + 400))
+
+EXE=$exe PREFIX=$prefix NETFS=$netfs SIZE=$size_mb LIB=$(dirname "$0")/lib.sh SCRATCH=$SCRATCH \
+  unshare -m --propagation private bash -c '
+source "$LIB"
+T=$SCRATCH/t
+mkdir "$T"
+mount -t tmpfs -o "size=${SIZE}m" tmpfs "$T"
+cp -a "$PREFIX" "$T/prefix"
+export WINEPREFIX=$T/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
+daemons=()
+finish() {
+  for m in "$T"/ws[1-4]; do mountpoint -q "$m" && { fusermount3 -u "$m" 2>/dev/null || umount -l "$m"; }; done
+  [ "${#daemons[@]}" = 0 ] || wait "${daemons[@]}" 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+}
+trap finish EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+drive_c=$WINEPREFIX/drive_c
+mkdir -p "$drive_c/t"
+# About a third of the tmpfs left free: a shortage at 99, under every version.
+free_mb=$(df -m --output=avail "$T" | tail -n1)
+fallocate -l "$((free_mb - SIZE / 3))m" "$T/filler"
+share=$(stable_share "$drive_c")
+[ "$share" -ge 10 ] && [ "$share" -le 60 ] || fail "the small drive is $share % free"
+cp "$EXE" "$drive_c/t/corvane.exe"
+record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,[^,]+,The Windows drive free space is below 99 % !"$'"'"'\r$'"'"'
+
+whole() {  # FILE COUNT: COUNT well-formed records of one length, nothing else
+  local lines good
+  lines=$(wc -l <"$1")
+  good=$(grep -Ec "$record_re" "$1" || true)
+  [ "$lines" = "$2" ] && [ "$good" = "$2" ] || fail "$1: $good well-formed of $lines lines, want $2"
+  [ "$(wc -c <"$1")" = "$(($2 * $(head -n1 "$1" | wc -c)))" ] || fail "$1: its size is no whole number of records"
+}
+
+# storm ROUNDS N COMMAND...: N runs of the command at the same moment, ROUNDS times.
+storm() {
+  local rounds=$1 n=$2 r pids
+  shift 2
+  for r in $(seq 1 "$rounds"); do
+    rm -f "$T/gate" && mkfifo "$T/gate"
+    pids=()
+    for _ in $(seq 1 "$n"); do
+      (read -r _ <"$T/gate" || true; "$@") &
+      pids+=($!)
+    done
+    sleep 1
+    exec 7>"$T/gate"
+    exec 7>&-
+    wait "${pids[@]}" || true
+  done
+}
+win() { env -u DISPLAY timeout 60 wine "$@" </dev/null >/dev/null 2>&1; }
+
+# Four workstations on netfs with locks passed to the server.
+mkdir -p "$T/server"
+for i in 1 2 3 4; do
+  mkdir -p "$T/ws$i"
+  "$NETFS" "$T/ws$i" -f -o "backing=$T/server,locks=pass,delay_us=2000,ttl_ms=1000,max_threads=160,allow_other" \
+    </dev/null >"$T/netfs$i.out" 2>&1 &
+  daemons+=($!)
+done
+for i in 1 2 3 4; do
+  for _ in $(seq 1 100); do mountpoint -q "$T/ws$i" && break; sleep 0.05; done
+  mountpoint -q "$T/ws$i" || fail "netfs did not mount: $(cat "$T/netfs$i.out")"
+done
+winpath() { echo "Z:$1" | tr / "\\\\"; }
+on_all() {  # a run on each mount, given the file name
+  for i in 1 2 3 4; do win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws$i/$1")" & done
+  wait
+}
+storm 10 50 on_all corvane.log
+whole "$T/server/corvane.log" 2000
+echo "under Wine, locks passed: 2000 of 2000 records"
+
+# The per-workstation folder: the computer name as the file name.
+mkdir -p "$T/server/usrlogs"
+win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws1/usrlogs")\\"
+computer=$(head -n1 "$T/server/corvane.log" | cut -d, -f4)
+[ "$(ls "$T/server/usrlogs")" = "$computer.log" ] || fail "the folder holds: $(ls "$T/server/usrlogs")"
+whole "$T/server/usrlogs/$computer.log" 1
+
+# A lock another workstation holds past the wait.
+cp "$T/server/corvane.log" "$T/before.log"
+python3 - "$T/ws2/corvane.log" "$T/held" <<"PY" &
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_WRONLY)
+fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
+open(sys.argv[2], "w").close()
+time.sleep(10)
+PY
+holder=$!
+for _ in $(seq 1 100); do [ -e "$T/held" ] && break; sleep 0.05; done
+[ -e "$T/held" ] || fail "the other workstation could not take the lock"
+start=$(date +%s%N)
+win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws1/corvane.log")" || fail "a held lock: exit status $?"
+elapsed=$((($(date +%s%N) - start) / 1000000))
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+cmp -s "$T/before.log" "$T/server/corvane.log" || fail "a held lock: the log changed"
+[ "$elapsed" -ge 1900 ] && [ "$elapsed" -lt 6000 ] || fail "a held lock: the run took $elapsed ms"
+echo "under Wine, a lock held past the wait: no record, the run ended after $elapsed ms"
+
+# Windows 95 on a local disk.
+cp "$EXE" "$drive_c/t/corvane95.exe"
+wine reg add "HKCU\\Software\\Wine\\AppDefaults\\corvane95.exe" /v Version /d win95 /f >/dev/null 2>&1
+storm 1 50 win "C:\\t\\corvane95.exe" 3 99 "C:\\t\\w95.log"
+whole "$drive_c/t/w95.log" 50
+echo "under Wine set to Windows 95: 50 of 50 records"
+' || fail "the shared log under Wine failed"
+echo ok
