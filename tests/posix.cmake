@@ -27,6 +27,7 @@ corvane_e2e(wayland ARGS ${corvane} ${shots})
 corvane_e2e(fault_drills ARGS ${corvane} $<TARGET_FILE:statvfs_fails>)
 corvane_e2e(shared_log ARGS ${corvane} $<TARGET_FILE:short_write>)
 corvane_e2e(network_log ARGS ${corvane} $<TARGET_FILE:netfs> $<TARGET_FILE:corvane_report>)
+corvane_e2e(samba_log ARGS ${corvane} $<TARGET_FILE:corvane_report>)
 corvane_e2e(log_recipe ARGS ${corvane} ${examples})
 # The packages are tested as they ship: the static check, hardened.
 if(CORVANE_STATIC AND CORVANE_HARDENING)

@@ -116,10 +116,7 @@ void AppendRecord(const std::wstring& path, const std::wstring& record) {
   // was opened is checked on the descriptor itself, before anything is
   // written, so no rename in between can slip something else in.
   const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  int fd = open(file.c_str(), flags, 0666);
-  // smbnetfs refuses write-only opens with EIO and takes read-write ones; a
-  // log that its user may not read (the shared recipe) is refused either way.
-  if (fd < 0 && errno == EIO) fd = open(file.c_str(), (flags & ~O_WRONLY) | O_RDWR, 0666);
+  const int fd = open(file.c_str(), flags, 0666);
   if (fd < 0) throw Failure("cannot open the log file");
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
