@@ -63,6 +63,23 @@ done
 run --help
 [ "$RC" = 0 ] && grep -q -- '--format' out || fail "--help: $RC"
 
+# A folder (one log a workstation) reads as one log of every *.log in it, in
+# name order, its line numbers naming the file; anything else in it is left
+# out; a folder without a log is an error.
+mkdir -p logs/sub.log empty
+head -n 1 quirks.log >logs/WS-A.log
+sed -n 6p quirks.log >logs/WS-B.log    # an empty line: no record
+cp quirks.log logs/notes.txt
+printf 'junk\r\n' >logs/sub.log/x.log
+run logs
+[ "$RC" = 0 ] && grep -q '^1 records\? from 1 computer' out || fail "a folder: $RC $OUT $ERR"
+case "$ERR" in
+  "corvane-report: 1 line is no record: logs/WS-B.log:1" | "corvane-report: 1 line is no record: logs\WS-B.log:1") ;;
+  *) fail "a folder: standard error: $ERR" ;;
+esac
+run empty
+[ "$RC" = 1 ] && grep -q "no log" err || fail "a folder without a log: status $RC, $ERR"
+
 [ "$(sha256sum quirks.log)" = "$before" ] || fail "the log was changed"
 
 # A large file is read in stretches on several processors where there are
