@@ -156,3 +156,89 @@ pixel() {
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n1 |
     sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
 }
+
+# small_wine_drive PREFIX SIZE_MB DIR: in a private mount namespace (the
+# caller's), a copy of the Wine prefix on a tmpfs of SIZE_MB at DIR, with a
+# wineserver of its own (ended on exit) and about a third of the tmpfs free,
+# so that its drive C: is short of space at 99 % under every Windows version,
+# the 2 GB that 95 and 98 report included. Sets WINEPREFIX and drive_c.
+small_wine_drive() {
+  local prefix=$1 size=$2 dir=$3 free_mb share
+  mkdir -p "$dir"
+  mount -t tmpfs -o "size=${size}m" tmpfs "$dir"
+  cp -a "$prefix" "$dir/prefix"
+  export WINEPREFIX=$dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+  drive_c=$WINEPREFIX/drive_c
+  mkdir -p "$drive_c/t"
+  free_mb=$(df -m --output=avail "$dir" | tail -n1)
+  fallocate -l "$((free_mb - size / 3))m" "$dir/filler"
+  share=$(stable_share "$drive_c")
+  [ "$share" -ge 10 ] && [ "$share" -le 60 ] || fail "the small drive is $share % free"
+}
+
+# whole_records FILE COUNT REGEX: the file holds COUNT lines, each a record
+# matching REGEX, all of one length: none cut short, run together or lost.
+whole_records() {
+  local lines good
+  lines=$(wc -l <"$1" 2>/dev/null || echo 0)
+  good=$(grep -Ec "$3" "$1" 2>/dev/null || true)
+  [ "$lines" = "$2" ] && [ "$good" = "$2" ] ||
+    fail "$1: $good well-formed of $lines lines, want $2: $(grep -Ev "$3" "$1" 2>/dev/null | head -3 | cat -A)"
+  [ "$(wc -c <"$1")" = "$(($2 * $(head -n1 "$1" | wc -c)))" ] || fail "$1: its size is no whole number of records"
+}
+
+# mount_netfs NETFS BACKING LOCKS DIR...: the network client rig mounted on
+# each DIR over the backing folder (tests/rig/netfs.c), with locks passed to
+# the server, kept local or refused; waits for the mounts. unmount_netfs
+# takes them all down again.
+NETFS_MOUNTS=() NETFS_PIDS=()
+mount_netfs() {
+  local netfs=$1 backing=$2 locks=$3 dir
+  shift 3
+  for dir in "$@"; do
+    mkdir -p "$dir"
+    "$netfs" "$dir" -f -o "backing=$backing,locks=$locks,delay_us=2000,ttl_ms=1000,max_threads=160,allow_other" \
+      </dev/null >"$dir.netfs.out" 2>&1 &
+    NETFS_PIDS+=($!)
+    NETFS_MOUNTS+=("$dir")
+  done
+  for dir in "$@"; do
+    for _ in $(seq 1 100); do mountpoint -q "$dir" && break; sleep 0.05; done
+    mountpoint -q "$dir" || fail "netfs did not mount on $dir: $(cat "$dir.netfs.out")"
+  done
+}
+unmount_netfs() {
+  local dir
+  for dir in "${NETFS_MOUNTS[@]}"; do
+    mountpoint -q "$dir" && { fusermount3 -u "$dir" 2>/dev/null || umount -l "$dir"; }
+  done
+  [ "${#NETFS_PIDS[@]}" = 0 ] || wait "${NETFS_PIDS[@]}" 2>/dev/null || true
+  NETFS_MOUNTS=() NETFS_PIDS=()
+}
+
+# logins ROUNDS PER COMMAND...: four workstations log in together, ROUNDS
+# times: each (host name WS1 to WS4, in a UTS namespace of its own) starts
+# PER runs of the command at the same moment, given the workstation's number
+# as the last argument.
+logins() {
+  local rounds=$1 per=$2 gate r i pids
+  shift 2
+  gate=$(mktemp -u "${TMPDIR:-/tmp}/corvane-gate.XXXXXX")
+  for r in $(seq 1 "$rounds"); do
+    mkfifo "$gate"
+    pids=()
+    for i in 1 2 3 4; do
+      unshare -u bash -c 'hostname "WS$1"; gate=$2 n=$3; shift 3
+        for _ in $(seq 1 "$n"); do (read -r _ <"$gate"; exec "$@") & done; wait' \
+        ws "$i" "$gate" "$per" "$@" "$i" &
+      pids+=($!)
+    done
+    sleep 0.5
+    exec 7>"$gate"
+    exec 7>&-
+    wait "${pids[@]}"
+    rm -f "$gate"
+  done
+}

@@ -26,78 +26,32 @@ fi
 corvane=$2 netfs=$3 report=$4 SCRATCH=$5
 cd "$SCRATCH"
 record_re='^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,WS[1-4],The Windows drive free space is below 99 % !'$'\r$'
-daemons=()
-stop_mounts() {
-  local m
-  for m in "$SCRATCH"/ws[1-4]; do mountpoint -q "$m" && { fusermount3 -u "$m" 2>/dev/null || umount -l "$m"; }; done
-  [ "${#daemons[@]}" = 0 ] || wait "${daemons[@]}" 2>/dev/null || true
-  daemons=()
-}
-trap stop_mounts EXIT
+trap unmount_netfs EXIT
 
-# mount_all LOCKS: four fresh mounts of an empty server folder.
+# mount_all LOCKS: four workstations, ws1 to ws4, over an empty server folder.
 mount_all() {
-  stop_mounts
+  unmount_netfs
   rm -rf server
   mkdir -p server
-  local i
-  for i in 1 2 3 4; do
-    mkdir -p "ws$i"
-    "$netfs" "ws$i" -f -o "backing=$SCRATCH/server,locks=$1,delay_us=2000,ttl_ms=1000,max_threads=160,allow_other" \
-      </dev/null >"netfs$i.out" 2>&1 &
-    daemons+=($!)
-  done
-  for i in 1 2 3 4; do
-    for _ in $(seq 1 100); do mountpoint -q "ws$i" && break; sleep 0.05; done
-    mountpoint -q "ws$i" || fail "netfs did not mount: $(cat "netfs$i.out")"
-  done
+  mount_netfs "$netfs" "$SCRATCH/server" "$1" "$SCRATCH"/ws{1,2,3,4}
 }
 
-# storm ROUNDS PER_MOUNT COMMAND...: in each round every workstation (a host
-# name WS1 to WS4 of its own) starts PER_MOUNT runs of the command at the
-# same moment, given its mount folder as the last argument.
-storm() {
-  local rounds=$1 per=$2 r i pids
-  shift 2
-  for r in $(seq 1 "$rounds"); do
-    rm -f gate && mkfifo gate
-    pids=()
-    for i in 1 2 3 4; do
-      unshare -u bash -c 'hostname "WS$1"; n=$2; shift 2
-        for _ in $(seq 1 "$n"); do (read -r _ <gate; exec "$@") & done; wait' \
-        ws "$i" "$per" "$@" "$SCRATCH/ws$i" &
-      pids+=($!)
-    done
-    sleep 0.5
-    exec 7>gate
-    exec 7>&-
-    wait "${pids[@]}"
-  done
-}
-
-plain_append() { printf '%s\r\n' "12/18/2026,08:00:00,PLAIN,$(hostname),The Windows drive free space is below 99 % !" >>"$1/plain.log"; }
-export -f plain_append
-check() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$corvane" 3 99 "$1/$LOGNAME_IN" </dev/null; }
-export -f check
-export corvane
-
-# whole FILE COUNT: COUNT well-formed records, none cut or run together.
-whole() {
-  local lines good
-  lines=$(wc -l <"$1")
-  good=$(grep -Ec "$record_re" "$1" || true)
-  [ "$lines" = "$2" ] && [ "$good" = "$2" ] || fail "$1: $good well-formed of $lines lines, want $2: $(grep -Ev "$record_re" "$1" | head -3 | cat -A)"
-  [ "$(wc -c <"$1")" = "$(( $2 * $(head -n1 "$1" | wc -c) ))" ] || fail "$1: its size is no whole number of records"
-}
+# What workstation N runs: a plain appender, and the program (the log's
+# name in the share is LOG_IN).
+plain_append() { printf '%s\r\n' "12/18/2026,08:00:00,PLAIN,$(hostname),The Windows drive free space is below 99 % !" >>"$SCRATCH/ws$1/plain.log"; }
+check() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$corvane" 3 99 "$SCRATCH/ws$1/$LOG_IN" </dev/null; }
+export -f plain_append check
+export corvane SCRATCH
+whole() { whole_records "$1" "$2" "$record_re"; }
 
 # 1. Locks passed to the server. A plain appender loses records ...
 mount_all pass
-storm 1 50 bash -c 'plain_append "$0"'
+logins 1 50 bash -c 'plain_append "$0"'
 plain=$(wc -l <server/plain.log)
 echo "locks passed: a plain O_APPEND appender kept $plain of 200 records"
 [ "$plain" -lt 200 ] || fail "the rig did not bite: a plain appender lost nothing"
 # ... the program loses none: 2000 records from 4 x 50 logins, ten times.
-storm 10 50 env LOGNAME_IN=corvane.log bash -c 'check "$0"'
+logins 10 50 env LOG_IN=corvane.log bash -c 'check "$0"'
 whole server/corvane.log 2000
 for i in 1 2 3 4; do
   [ "$(grep -c ",WS$i,The" server/corvane.log)" = 500 ] || fail "WS$i: $(grep -c ",WS$i,The" server/corvane.log) records, want 500"
@@ -129,11 +83,11 @@ echo "a lock held past the wait: no record, the run ended after $elapsed ms"
 # 2. Locks the client keeps to itself (FUSE clients that pass none on): the
 # shared file is measured; the per-workstation folder is whole.
 mount_all local
-storm 2 50 env LOGNAME_IN=corvane.log bash -c 'check "$0"'
+logins 2 50 env LOG_IN=corvane.log bash -c 'check "$0"'
 kept=$(grep -Ec "$record_re" server/corvane.log || true)
 echo "locks kept by the client: the shared file kept $kept of 400 records"
 mkdir -p server/usrlogs   # made ahead on the server, as the README says
-storm 5 50 env LOGNAME_IN=usrlogs/ bash -c 'check "$0"'
+logins 5 50 env LOG_IN=usrlogs/ bash -c 'check "$0"'
 for i in 1 2 3 4; do
   whole "server/usrlogs/WS$i.log" 250
 done
@@ -151,4 +105,3 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 whole server/refused.log 1
 [ "$elapsed" -lt 1500 ] || fail "locks refused: the run waited $elapsed ms"
 echo "locks refused: the record is appended without a lock"
-stop_mounts

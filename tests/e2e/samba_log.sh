@@ -87,43 +87,25 @@ for i in 1 2 3 4; do
   for _ in $(seq 1 300); do [ -e "ws$i/ready" ] && break; sleep 0.1; done
   [ -e "ws$i/ready" ] || fail "workstation $i could not mount the share: $(cat "ws$i"/*.out)"
 done
-share_dir() { echo "$S/ws$1/fuse/smb-share:server=127.0.0.1,share=share"; }
-
-# storm ROUNDS PER_WORKSTATION LOGPATH_IN_SHARE
-storm() {
-  local rounds=$1 per=$2 in=$3 r i pids
-  for r in $(seq 1 "$rounds"); do
-    rm -f gate && mkfifo gate
-    pids=()
-    for i in 1 2 3 4; do
-      unshare -u bash -c 'hostname "WS$1"; for _ in $(seq 1 "$2"); do
-          (read -r _ <gate; exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$3" 3 99 "$4" </dev/null) &
-        done; wait' ws "$i" "$per" "$corvane" "$(share_dir "$i")/$in" &
-      pids+=($!)
-    done
-    sleep 0.5
-    exec 7>gate
-    exec 7>&-
-    wait "${pids[@]}"
-  done
+check() {  # workstation N's login
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$corvane" 3 99 \
+    "$S/ws$1/fuse/smb-share:server=127.0.0.1,share=share/$LOG_IN" </dev/null
 }
+export -f check
+export corvane S
 record_re='^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,WS[1-4],The Windows drive free space is below 99 % !'$'\r$'
 
 # The per-workstation folder, made ahead on the server: whole.
 mkdir share/usrlogs
-storm 2 50 usrlogs/
+logins 2 50 env LOG_IN=usrlogs/ bash -c 'check "$0"'
 for i in 1 2 3 4; do
-  f=share/usrlogs/WS$i.log
-  lines=$(wc -l <"$f" 2>/dev/null || echo 0)
-  good=$(grep -Ec "$record_re" "$f" 2>/dev/null || true)
-  [ "$lines" = 100 ] && [ "$good" = 100 ] || fail "WS$i over gvfs: $good well-formed of $lines lines, want 100"
-  [ "$(wc -c <"$f")" = "$((100 * $(head -n1 "$f" | wc -c)))" ] || fail "WS$i over gvfs: the size is no whole number of records"
+  whole_records "share/usrlogs/WS$i.log" 100 "$record_re"
 done
 summary=$("$report" "$S/share/usrlogs" 2>report.err) || fail "the report of the folder: $(cat report.err)"
 echo "$summary" | tail -n1 | grep -q "^400 records from 4 computers" || fail "the report of the folder: $summary"
 echo "Samba through gvfs: the per-workstation folder kept 400 of 400 records"
 
 # The one shared file: measured.
-storm 2 50 corvane.log
+logins 2 50 env LOG_IN=corvane.log bash -c 'check "$0"'
 kept=$(grep -Ec "$record_re" share/corvane.log 2>/dev/null || true)
 echo "Samba through gvfs: the shared file kept $kept of 400 records (gvfs passes no lock to the server)"

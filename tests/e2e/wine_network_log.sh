@@ -24,36 +24,12 @@ EXE=$exe PREFIX=$prefix NETFS=$netfs SIZE=$size_mb LIB=$(dirname "$0")/lib.sh SC
   unshare -m --propagation private bash -c '
 source "$LIB"
 T=$SCRATCH/t
-mkdir "$T"
-mount -t tmpfs -o "size=${SIZE}m" tmpfs "$T"
-cp -a "$PREFIX" "$T/prefix"
-export WINEPREFIX=$T/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
-daemons=()
-finish() {
-  for m in "$T"/ws[1-4]; do mountpoint -q "$m" && { fusermount3 -u "$m" 2>/dev/null || umount -l "$m"; }; done
-  [ "${#daemons[@]}" = 0 ] || wait "${daemons[@]}" 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
-}
-trap finish EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-wine cmd /c exit 0 </dev/null >/dev/null 2>&1
-drive_c=$WINEPREFIX/drive_c
-mkdir -p "$drive_c/t"
-# About a third of the tmpfs left free: a shortage at 99, under every version.
-free_mb=$(df -m --output=avail "$T" | tail -n1)
-fallocate -l "$((free_mb - SIZE / 3))m" "$T/filler"
-share=$(stable_share "$drive_c")
-[ "$share" -ge 10 ] && [ "$share" -le 60 ] || fail "the small drive is $share % free"
+trap "unmount_netfs; wineserver -k >/dev/null 2>&1 || true" EXIT
+small_wine_drive "$PREFIX" "$SIZE" "$T"
 cp "$EXE" "$drive_c/t/corvane.exe"
 record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,[^,]+,The Windows drive free space is below 99 % !"$'"'"'\r$'"'"'
 
-whole() {  # FILE COUNT: COUNT well-formed records of one length, nothing else
-  local lines good
-  lines=$(wc -l <"$1")
-  good=$(grep -Ec "$record_re" "$1" || true)
-  [ "$lines" = "$2" ] && [ "$good" = "$2" ] || fail "$1: $good well-formed of $lines lines, want $2"
-  [ "$(wc -c <"$1")" = "$(($2 * $(head -n1 "$1" | wc -c)))" ] || fail "$1: its size is no whole number of records"
-}
+whole() { whole_records "$1" "$2" "$record_re"; }
 
 # storm ROUNDS N COMMAND...: N runs of the command at the same moment, ROUNDS times.
 storm() {
@@ -76,16 +52,7 @@ win() { env -u DISPLAY timeout 60 wine "$@" </dev/null >/dev/null 2>&1; }
 
 # Four workstations on netfs with locks passed to the server.
 mkdir -p "$T/server"
-for i in 1 2 3 4; do
-  mkdir -p "$T/ws$i"
-  "$NETFS" "$T/ws$i" -f -o "backing=$T/server,locks=pass,delay_us=2000,ttl_ms=1000,max_threads=160,allow_other" \
-    </dev/null >"$T/netfs$i.out" 2>&1 &
-  daemons+=($!)
-done
-for i in 1 2 3 4; do
-  for _ in $(seq 1 100); do mountpoint -q "$T/ws$i" && break; sleep 0.05; done
-  mountpoint -q "$T/ws$i" || fail "netfs did not mount: $(cat "$T/netfs$i.out")"
-done
+mount_netfs "$NETFS" "$T/server" pass "$T"/ws{1,2,3,4}
 winpath() { echo "Z:$1" | tr / "\\\\"; }
 on_all() {  # a run on each mount, given the file name
   for i in 1 2 3 4; do win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws$i/$1")" & done

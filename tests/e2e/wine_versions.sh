@@ -33,20 +33,8 @@ fi
 EXE=$exe PREFIX=$prefix SCRATCH=$SCRATCH SHOTS=$shots SIZE=$size_mb LIB=$(dirname "$0")/lib.sh \
   unshare -m --propagation private bash -c '
 source "$LIB"
-mkdir "$SCRATCH/t"
-mount -t tmpfs -o "size=${SIZE}m" tmpfs "$SCRATCH/t"
-cp -a "$PREFIX" "$SCRATCH/t/prefix"
-export WINEPREFIX=$SCRATCH/t/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
 trap "wineserver -k >/dev/null 2>&1 || true" EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-wine cmd /c exit 0 </dev/null >/dev/null 2>&1
-drive_c=$WINEPREFIX/drive_c
-mkdir -p "$drive_c/t"
-# About a third of the tmpfs left free: a shortage below 99 %, none below 1 %.
-free_mb=$(df -m --output=avail "$SCRATCH/t" | tail -n1)
-fallocate -l "$(( (free_mb - SIZE / 3) ))m" "$SCRATCH/t/filler"
-share=$(stable_share "$drive_c")
-[ "$share" -ge 10 ] && [ "$share" -le 60 ] || fail "the small drive is $share % free"
+small_wine_drive "$PREFIX" "$SIZE" "$SCRATCH/t"
 
 for version in win95 win98 nt40 win10; do
   name=corvane-$version.exe
