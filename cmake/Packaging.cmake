@@ -40,9 +40,6 @@ else()
   add_custom_target(corvane_package_files ALL DEPENDS ${compressed})
 
   install(TARGETS corvane corvane_report RUNTIME DESTINATION bin COMPONENT main)
-  if(TARGET corvane_run)
-    install(TARGETS corvane_run RUNTIME DESTINATION libexec/corvane COMPONENT main)
-  endif()
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/login/corvane-login
           DESTINATION libexec/corvane COMPONENT main)
   install(FILES ${staged}/corvane.1.gz ${staged}/corvane-report.1.gz

@@ -26,8 +26,9 @@ enum DiskSelector : std::int16_t {
   TotalBytes = 5,
 };
 
-inline const std::wstring kAppTitle = L"Corvane";
-inline const std::wstring kDefaultLogPath = L"x:\\usrlogs\\corvane.log";
+// Plain arrays: a constant std::wstring would be built at every start-up.
+inline constexpr wchar_t kAppTitle[] = L"Corvane";
+inline constexpr wchar_t kDefaultLogPath[] = L"x:\\usrlogs\\corvane.log";
 
 // The whole run: arguments, the drive check, the notice and the log record.
 // Never throws; every failure ends the run quietly.

@@ -29,8 +29,8 @@ corvane_e2e(shared_log ARGS ${corvane} $<TARGET_FILE:short_write>)
 corvane_e2e(network_log ARGS ${corvane} $<TARGET_FILE:netfs> $<TARGET_FILE:corvane_report>)
 corvane_e2e(samba_log ARGS ${corvane} $<TARGET_FILE:corvane_report>)
 corvane_e2e(log_recipe ARGS ${corvane} ${examples})
-# The packages are tested as they ship: the static check, hardened.
-if(CORVANE_STATIC AND CORVANE_HARDENING)
+# The packages are tested as they ship: hardened.
+if(CORVANE_HARDENING)
   corvane_e2e(package DISPLAY ARGS ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
   corvane_e2e(debian_install DISPLAY ARGS ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 endif()

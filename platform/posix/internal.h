@@ -8,15 +8,6 @@
 
 namespace platform {
 
-// The statically linked check does nothing that needs glibc to load code at
-// run time (NSS modules for the user database, gconv modules for character
-// sets other than UTF-8, the GTK module): nothing of it is safe in a static
-// program. Where the run comes to such a step, nothing has been shown or
-// written yet; the full program takes over with the same arguments and
-// environment and does the whole run itself. In the full program it returns
-// at once.
-void HandOver();
-
 // Loads a locale category from the environment the first time it is needed
 // (a check that finds enough space needs none).
 void UseLocale(int category);

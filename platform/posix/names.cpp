@@ -10,7 +10,6 @@
 namespace platform {
 
 BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
-  HandOver();  // the user database may be more than a file
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::string scratch(size > 0 ? std::size_t(size) : 16384, '\0');
   struct passwd entry {};

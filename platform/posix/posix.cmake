@@ -2,10 +2,9 @@
 include(${PROJECT_SOURCE_DIR}/cmake/Embed.cmake)
 
 # The installed layout, under one prefix: the check and the report in bin/,
-# the full program and the login launcher in libexec/corvane/, the GTK module
-# in a private folder of the architecture's library folder (on Debian
-# lib/x86_64-linux-gnu/corvane, which the dynamic loader's cache does not
-# cover).
+# the login launcher in libexec/corvane/, the GTK module in a private folder
+# of the architecture's library folder (on Debian lib/x86_64-linux-gnu/corvane,
+# which the dynamic loader's cache does not cover).
 if(CMAKE_LIBRARY_ARCHITECTURE)
   set(CORVANE_MODULE_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/corvane)
 else()
@@ -17,33 +16,19 @@ add_library(corvane_posix STATIC
   platform/posix/drive.cpp platform/posix/names.cpp platform/posix/terminal_notice.cpp
   platform/posix/windows.cpp platform/posix/log_file.cpp)
 set_source_files_properties(platform/posix/windows.cpp PROPERTIES COMPILE_DEFINITIONS
-  CORVANE_MODULE_DIR="${CORVANE_MODULE_DIR}")
+  "CORVANE_MODULE_DIR=\"${CORVANE_MODULE_DIR}\";CORVANE_MODULE_PATH=\"${CMAKE_INSTALL_PREFIX}/${CORVANE_MODULE_DIR}/corvane-gtk.so\"")
 target_include_directories(corvane_posix PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane_posix PUBLIC ${CMAKE_DL_LIBS} PRIVATE corvane_warnings)
 
-# The full program: everything the run can do. It links libc alone (the C++
-# runtime is linked in) and loads the GTK module only to show a window.
-set(full_program corvane)
-if(CORVANE_STATIC)
-  set(full_program corvane_run)
-endif()
-add_executable(${full_program} platform/posix/main.cpp)
-target_link_libraries(${full_program} PRIVATE corvane_logic corvane_posix corvane_warnings)
-target_link_options(${full_program} PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
-
-# The check that every login runs, and that nearly always finds enough
-# space, is linked statically: no dynamic loader, no shared library, no
-# relocation (a dynamically linked C program that calls statvfs alone takes
-# longer than this whole check). Where there is something to show or write,
-# it hands the run over to the full program (corvane-run), since glibc's
-# run-time loading (NSS, gconv, dlopen) is not safe in a static program.
-if(CORVANE_STATIC)
-  set_target_properties(corvane_run PROPERTIES OUTPUT_NAME corvane-run)
-  add_executable(corvane platform/posix/check_main.cpp)
-  target_link_libraries(corvane PRIVATE corvane_logic corvane_posix corvane_warnings)
-  target_link_options(corvane PRIVATE -static-pie -Wl,--gc-sections)
-  add_dependencies(corvane corvane_run)
-endif()
+# The program: the whole run in one process. It links libc alone (the C++
+# runtime is linked in, and only what it uses) and loads the GTK module only
+# to show a window.
+add_executable(corvane platform/posix/main.cpp)
+target_link_libraries(corvane PRIVATE corvane_logic corvane_posix corvane_warnings)
+# Relative relocations packed (DT_RELR): the dynamic loader applies them in
+# a fraction of the time.
+target_link_options(corvane PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed
+                    -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
 foreach(layer corvane_posix corvane_logic)
   target_compile_options(${layer} PRIVATE -ffunction-sections -fdata-sections)
 endforeach()

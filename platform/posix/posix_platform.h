@@ -11,14 +11,8 @@ namespace platform {
 // locale categories read from the environment as they are first needed.
 void Start(int argc, char** argv);
 
-// Makes this program the statically linked check: where the run comes to a
-// step that a static program cannot take safely (showing a window, looking
-// up the user, a character set other than UTF-8), it executes the named full
-// program, from its own folder or its installed libexec/corvane folder, with the
-// same arguments, and that program does the whole run.
-void HandOverTo(const char* fullProgram);
-
-// The folder the running program lives in; empty when it cannot be read.
+// The folder the running program lives in, its links resolved, found
+// without /proc; empty when it cannot be told.
 std::string OwnDirectory();
 
 // The argument text is argv[1..] joined with single spaces. (Start sets it;

@@ -19,23 +19,28 @@ struct GtkModule {
   corvane_gtk_show_form_fn showForm = nullptr;
 };
 
-// Loaded from beside the program (the build tree) or from its installed
-// folder (CORVANE_MODULE_DIR, under the same prefix as bin/ and
-// libexec/corvane/); never through a search path or the current directory.
+// Loaded from beside the program (the build tree), from its folder under the
+// prefix the program was installed to (CORVANE_MODULE_DIR beside bin/), or
+// from the folder the build installs it to (CORVANE_MODULE_PATH); never
+// through a search path or the current directory.
 const GtkModule* LoadGtkModule() {
   static GtkModule module;
   static bool tried = false;
   if (tried) return module.showForm != nullptr ? &module : nullptr;
   tried = true;
+  std::vector<std::string> candidates;
   const std::string dir = OwnDirectory();
-  if (dir.empty()) return nullptr;
-  for (const char* relative : {"/corvane-gtk.so", "/../" CORVANE_MODULE_DIR "/corvane-gtk.so",
-                               "/../../" CORVANE_MODULE_DIR "/corvane-gtk.so"}) {
+  if (!dir.empty()) {
+    candidates.push_back(dir + "/corvane-gtk.so");
+    candidates.push_back(dir + "/../" CORVANE_MODULE_DIR "/corvane-gtk.so");
+  }
+  candidates.push_back(CORVANE_MODULE_PATH);
+  for (const std::string& path : candidates) {
     // Lazily for GTK's own libraries, as a program linked with them binds
     // them (binding every symbol of GTK at once costs a tenth of the time
     // to the window); the module itself is linked to be bound at once, so a
     // module that lacks a symbol still fails here and not midway.
-    void* handle = dlopen((dir + relative).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (handle == nullptr) continue;
     module.messageBox =
         reinterpret_cast<corvane_gtk_message_box_fn>(dlsym(handle, "corvane_gtk_message_box"));
@@ -90,7 +95,6 @@ int DeliverClick(void* context, int index) {
 }  // namespace
 
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
-  HandOver();
   if (DisplayNamed()) {
     if (const GtkModule* gtk = LoadGtkModule()) {
       const int rc =
@@ -107,7 +111,6 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
 }
 
 void ShowFormModal(const ShownForm& form, FormEvents& events) {
-  HandOver();
   if (!DisplayNamed()) throw Failure("no display");
   const GtkModule* gtk = LoadGtkModule();
   if (gtk == nullptr) throw Failure("no window module");

@@ -12,27 +12,60 @@ if ldd "$corvane" 2>/dev/null | grep -E -i 'gtk|gdk|glib|cairo|pango|libX'; then
   fail "corvane links a GUI library"
 fi
 
-# Where it is built that way, the check is linked statically and hands what
-# a static program cannot do safely (a window, the user database, a
-# character set other than UTF-8) to corvane-run beside it.
-full=$(dirname "$(realpath "$corvane")")/corvane-run
-if [ -x "$full" ]; then
-  need file
-  file "$(realpath "$corvane")" | grep -Eq 'static-pie linked|statically linked' ||
-    fail "the check is not linked statically: $(file "$corvane")"
-  mkdir alone
-  cp "$corvane" alone/corvane
-  run_quiet alone/corvane 3 99 "$SCRATCH/alone.log"   # no full program: nothing written
-  [ ! -e alone.log ] || fail "a record without the full program"
-  latin=$(printf 'gr\xfcn.log')
-  LC_ALL=de_DE.ISO-8859-1 run_quiet "$corvane" 3 99 "$SCRATCH/$latin"
-  grep -Eq '^[0-9]{2}\.[0-9]{2}\.[0-9]{4},' "$SCRATCH/$latin" || fail "Latin-1 locale: $(ls; cat -A "$SCRATCH/$latin")"
-  # A user who is not in /etc/passwd (the static program must not look them up).
-  if [ "$(id -u)" = 0 ]; then
-    chmod 777 "$SCRATCH"
-    USER=nobody-here run_quiet setpriv --reuid=54322 --regid=54322 --clear-groups "$corvane" 3 99 "$SCRATCH/uid.log"
-    [ "$(cut -d, -f3 uid.log)" = NOBODY-HERE ] || fail "a user without an account: $(cat -A uid.log)"
-  fi
+# One program, dynamically linked: it never executes another program, nor
+# itself, whatever it is called and wherever it lies (a copy alone, a copy
+# under another name beside a link named as the old full program, a
+# symbolic link to it), with an environment at the kernel's limit, and with
+# no /proc at all; in each case a shortage gives its record.
+need file strace
+file "$(realpath "$corvane")" | grep -q 'dynamically linked' || fail "not linked dynamically: $(file "$corvane")"
+mkdir alone other
+cp "$corvane" alone/corvane
+cp "$corvane" other/check
+ln -s check other/corvane-run
+ln -s "$SCRATCH/alone/corvane" link
+big=()  # 15 variables of 128 KiB (the longest string the kernel takes): near its 2 MiB limit
+for i in $(seq 1 15); do big+=("BIG$i=$(head -c 131000 /dev/zero | tr '\0' x)"); done
+one_run() {  # NAME PROGRAM [ENV...]: one shortage, one record, one execve
+  local name=$1 program=$2
+  shift 2
+  at_share 50 run_quiet env "$@" strace -f -qq -e trace=execve -o "$SCRATCH/$name.trace" \
+    "$program" 3 99 "$SCRATCH/$name.log"
+  [ "$(grep -c 'execve(' "$SCRATCH/$name.trace")" = 1 ] ||  # the program's own, no other
+    fail "$name: programs executed: $(cat "$SCRATCH/$name.trace")"
+  [ "$(wc -l <"$SCRATCH/$name.log" 2>/dev/null)" = 1 ] || fail "$name: no record"
+}
+one_run alone "$SCRATCH/alone/corvane"
+one_run other "$SCRATCH/other/check"
+one_run link "$SCRATCH/link"
+one_run environment "$corvane" "${big[@]}"
+# Without /proc (an empty folder over it, as in a chroot that mounts none).
+no_proc() { mount -t tmpfs -o size=1m,mode=0555 tmpfs /proc && exec "$@"; }
+at_share 50 unshare -m bash -c "$(declare -f no_proc); no_proc \"\$@\"" _ \
+  env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/no-proc.log" </dev/null
+[ "$(wc -l <"$SCRATCH/no-proc.log" 2>/dev/null)" = 1 ] || fail "no /proc: no record"
+
+# A copy without its window module, and one beside a module that is no
+# module: a mode 1 or 2 shortage with a display named that cannot be used
+# and no terminal ends at once, status 0, nothing printed or written.
+printf 'not a module' >other/corvane-gtk.so
+for program in alone/corvane other/check; do
+  start=$(date +%s%N)
+  at_share 50 env DISPLAY=:987 timeout 10 "$SCRATCH/$program" 2 99 "$SCRATCH/module.log" </dev/null >out 2>&1 ||
+    fail "$program without a module: status $?"
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  [ ! -s out ] && [ ! -e "$SCRATCH/module.log" ] && [ "$elapsed" -lt 5000 ] ||
+    fail "$program without a module: $elapsed ms, printed $(cat out)"
+done
+
+# A character set other than UTF-8, and a user who is not in /etc/passwd.
+latin=$(printf 'gr\xfcn.log')
+LC_ALL=de_DE.ISO-8859-1 at_share 50 run_quiet "$corvane" 3 99 "$SCRATCH/$latin"
+grep -Eq '^[0-9]{2}\.[0-9]{2}\.[0-9]{4},' "$SCRATCH/$latin" || fail "Latin-1 locale: $(ls; cat -A "$SCRATCH/$latin")"
+if [ "$(id -u)" = 0 ]; then
+  chmod 777 "$SCRATCH"
+  USER=nobody-here at_share 50 run_quiet setpriv --reuid=54322 --regid=54322 --clear-groups "$corvane" 3 99 "$SCRATCH/uid.log"
+  [ "$(cut -d, -f3 uid.log)" = NOBODY-HERE ] || fail "a user without an account: $(cat -A uid.log)"
 fi
 
 # On a root file system 40 % free: a share equal to the threshold, or above

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 cpack_config=$(realpath "$1")
 use_display
-need cpack dpkg-deb man ldd lintian hardening-check readelf objdump c++filt desktop-file-validate apt-cache
+need cpack dpkg-deb man ldd lintian hardening-check desktop-file-validate apt-cache
 scratch
 cd "$SCRATCH"
 
@@ -35,13 +35,11 @@ if closure "$main" | grep -E 'gtk|gdk|glib|cairo|pango|libx11|wayland'; then fai
 [ "$(closure "$main" | wc -l)" -le 5 ] || fail "corvane brings $(closure "$main" | xargs)"
 closure "$gtk" | grep -qx libgtk-3-0 || fail "corvane-gtk does not bring GTK 3"
 
-# lintian, as strict as it goes: no error, and no warning but the two the
-# README names (an initial upload closes no Debian bug; the statically linked
-# check, a position-independent program with no interpreter, looks to
-# lintian like a shared library without its libc).
+# lintian, as strict as it goes: no error, and no warning but the one the
+# README names (an initial upload closes no Debian bug).
 lintian -I -E --pedantic "$main" "$gtk" >lintian.log 2>&1 || true
 grep -Ev '^running with root privileges' lintian.log | grep -E '^[EWX]:' |
-  grep -Ev '^W: corvane(-gtk)?: initial-upload-closes-no-bugs |^W: corvane: shared-library-lacks-prerequisites \[usr/bin/corvane\]$' \
+  grep -Ev '^W: corvane(-gtk)?: initial-upload-closes-no-bugs ' \
   >lintian.bad || true
 [ ! -s lintian.bad ] || fail "lintian: $(cat lintian.bad)"
 grep -q 'initial-upload-closes-no-bugs' lintian.log || fail "lintian did not run: $(cat lintian.log)"
@@ -49,7 +47,7 @@ grep -q 'initial-upload-closes-no-bugs' lintian.log || fail "lintian did not run
 root=$SCRATCH/root
 dpkg -x "$main" "$root"
 dpkg -x "$gtk" "$root.gtk"
-for f in usr/bin/corvane usr/libexec/corvane/corvane-run usr/libexec/corvane/corvane-login \
+for f in usr/bin/corvane usr/libexec/corvane/corvane-login \
   usr/bin/corvane-report usr/share/man/man1/corvane.1.gz usr/share/man/man1/corvane-report.1.gz \
   usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.Debian.gz \
   usr/share/doc/corvane/examples/logrotate/corvane usr/share/doc/corvane/examples/netlogon/corvane.bat \
@@ -71,25 +69,16 @@ for script in postinst postrm preinst prerm; do
 done
 cp -a "$root.gtk/." "$root/"
 
-# Hardened as Debian builds: hardening-check on the dynamically linked
-# programs and the module. Branch protection is not asked for: no Debian 12
-# program can have it (the C library's crti.o carries no CET note). The
-# report has no libc call whose size is known only at run time, which
-# hardening-check reads as unfortified (its manual names this false alarm).
-hardening-check --nocfprotection "$root/usr/libexec/corvane/corvane-run" "$root/$module" >hardening.log ||
+# Hardened as Debian builds: hardening-check on every program and the
+# module. Branch protection is not asked for: no Debian 12 program can have
+# it (the C library's crti.o carries no CET note). The report has no libc
+# call whose size is known only at run time, which hardening-check reads as
+# unfortified (its manual names this false alarm).
+hardening-check --nocfprotection "$root/usr/bin/corvane" "$root/$module" >hardening.log ||
   fail "hardening-check: $(cat hardening.log)"
 hardening-check --nocfprotection --nofortify "$root/usr/bin/corvane-report" >hardening.log ||
   fail "hardening-check: $(cat hardening.log)"
-# The statically linked check, which hardening-check cannot judge (it looks
-# for an imported __stack_chk_fail): position independent, RELRO, immediate
-# binding, its own code stack-protected.
-check=$root/usr/bin/corvane
-readelf -hW "$check" | grep -q 'Type: *DYN' || fail "the check is not position independent"
-readelf -lW "$check" | grep -q GNU_RELRO || fail "the check has no RELRO"
-readelf -dW "$check" | grep -Eq 'FLAGS.*(BIND_NOW| NOW)' || fail "the check is not bound at once"
-objdump -d --no-show-raw-insn "$(dirname "$cpack_config")/corvane" | c++filt |
-  awk '/^[0-9a-f]+ <.*Module1::/ { f = 1; next } /^[0-9a-f]+ </ { f = 0 } f && /call.*<__stack_chk_fail/ { n++ } END { exit n ? 0 : 1 }' ||
-  fail "the check's own code is not stack-protected"
+[ ! -e "$root/usr/libexec/corvane/corvane-run" ] || fail "a second program is shipped"
 
 # The login hooks parse; the autostart entry is valid (debian_install.sh
 # runs systemd's generator on it as installed).
