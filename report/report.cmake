@@ -11,7 +11,7 @@ target_link_libraries(corvane_report PRIVATE corvane_report_lib corvane_warnings
 set_target_properties(corvane_report PROPERTIES OUTPUT_NAME corvane-report)
 if(WIN32)
   # A console program with the same run-time rules as corvane.exe.
-  target_sources(corvane_report PRIVATE platform/win32/terminate.cpp)
+  target_sources(corvane_report PRIVATE base/terminate.cpp)
   target_link_options(corvane_report PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane-report.map)
 else()
   find_package(Threads REQUIRED)

@@ -85,7 +85,12 @@ bool ReadNumber(const std::wstring& text, const platform::NumberSeparators& sepa
 
 std::int16_t ReadSmallInteger(const std::wstring& text, bool& numeric) {
   double value = 0;
-  if (IsPlainDigits(text)) {
+  if (IsPlainDigits(text) && text.size() <= 15) {
+    // Up to 15 digits are a whole number that a double holds exactly: read
+    // here, without the C library's conversion (the path every login runs).
+    for (wchar_t c : text) value = value * 10 + double(c - L'0');
+    numeric = true;
+  } else if (IsPlainDigits(text)) {
     std::string plain(text.begin(), text.end());
     numeric = platform::ParsePlainNumber(plain, value);
   } else {

@@ -23,7 +23,7 @@ target_link_libraries(corvane_posix PUBLIC ${CMAKE_DL_LIBS} PRIVATE corvane_warn
 # The program: the whole run in one process. It links libc alone (the C++
 # runtime is linked in, and only what it uses) and loads the GTK module only
 # to show a window.
-add_executable(corvane platform/posix/main.cpp)
+add_executable(corvane platform/posix/main.cpp base/terminate.cpp)
 target_link_libraries(corvane PRIVATE corvane_logic corvane_posix corvane_warnings)
 # Relative relocations packed (DT_RELR): the dynamic loader applies them in
 # a fraction of the time.

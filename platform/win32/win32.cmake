@@ -6,7 +6,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-
                                 WORLD_READ WORLD_EXECUTE)
 
 add_executable(corvane WIN32 platform/win32/main.cpp platform/win32/process.cpp
-                       platform/win32/terminate.cpp
+                       base/terminate.cpp
                        platform/win32/win32_platform.cpp platform/win32/form_window.cpp
                        platform/win32/corvane.rc)
 target_include_directories(corvane PRIVATE ${PROJECT_SOURCE_DIR})
