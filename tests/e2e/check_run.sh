@@ -29,7 +29,8 @@ for i in $(seq 1 15); do big+=("BIG$i=$(head -c 131000 /dev/zero | tr '\0' x)");
 one_run() {  # NAME PROGRAM [ENV...]: one shortage, one record, one execve
   local name=$1 program=$2
   shift 2
-  at_share 50 run_quiet env "$@" strace -f -qq -e trace=execve -o "$SCRATCH/$name.trace" \
+  # (LeakSanitizer, in the asan build, cannot run under ptrace.)
+  at_share 50 run_quiet env ASAN_OPTIONS=detect_leaks=0 "$@" strace -f -qq -e trace=execve -o "$SCRATCH/$name.trace" \
     "$program" 3 99 "$SCRATCH/$name.log"
   [ "$(grep -c 'execve(' "$SCRATCH/$name.trace")" = 1 ] ||  # the program's own, no other
     fail "$name: programs executed: $(cat "$SCRATCH/$name.trace")"
@@ -40,10 +41,13 @@ one_run other "$SCRATCH/other/check"
 one_run link "$SCRATCH/link"
 one_run environment "$corvane" "${big[@]}"
 # Without /proc (an empty folder over it, as in a chroot that mounts none).
-no_proc() { mount -t tmpfs -o size=1m,mode=0555 tmpfs /proc && exec "$@"; }
-at_share 50 unshare -m bash -c "$(declare -f no_proc); no_proc \"\$@\"" _ \
-  env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/no-proc.log" </dev/null
-[ "$(wc -l <"$SCRATCH/no-proc.log" 2>/dev/null)" = 1 ] || fail "no /proc: no record"
+# The sanitizers' own run-time needs /proc: the asan build is not asked.
+if ! ldd "$corvane" 2>/dev/null | grep -q libasan; then
+  no_proc() { mount -t tmpfs -o size=1m,mode=0555 tmpfs /proc && exec "$@"; }
+  at_share 50 unshare -m bash -c "$(declare -f no_proc); no_proc \"\$@\"" _ \
+    env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/no-proc.log" </dev/null
+  [ "$(wc -l <"$SCRATCH/no-proc.log" 2>/dev/null)" = 1 ] || fail "no /proc: no record"
+fi
 
 # A copy without its window module, and one beside a module that is no
 # module: a mode 1 or 2 shortage with a display named that cannot be used
