@@ -61,6 +61,15 @@ BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
                        DWORD* lpBytesPerSector, DWORD* lpNumberOfFreeClusters,
                        DWORD* lpTotalNumberOfClusters);
 
+// "kernel32", from Windows 95 OSR2 and NT 4 on: the bytes of the volume that
+// the caller may still use, its bytes in all and its free bytes, exact (the
+// cluster counts of GetDiskFreeSpaceA stop at 2 GB on Windows 95, 98 and ME).
+// Returns 0, leaving them as they are, where the system lacks the call or
+// the volume does not exist.
+BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytesAvailableToCaller,
+                         std::uint64_t* lpTotalNumberOfBytes,
+                         std::uint64_t* lpTotalNumberOfFreeBytes);
+
 // "advapi32.dll": the logged-on user's name and a NUL; *pcbBuffer becomes the
 // number of characters written including the NUL. Returns 0 on failure.
 BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer);

@@ -21,6 +21,14 @@ std::wstring WindowsDirectory() {
 std::int32_t DiskFigure(std::wstring Drive, const std::int16_t& Selector) {
   try {
     const std::string root = platform::ToAnsi(Drive + L":\\");
+    // The volume's bytes, where the system can tell them exactly; the
+    // cluster counts otherwise (and for the selectors that ask for them).
+    if (Selector == FreeBytes || Selector == TotalBytes) {
+      std::uint64_t available = 0, total = 0, free = 0;
+      if (platform::GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free) != 0) {
+        return RoundToInt32(double(Selector == FreeBytes ? available : total) / 1000000.0);
+      }
+    }
     platform::DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
     platform::GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                                 &totalClusters);

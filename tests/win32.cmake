@@ -33,3 +33,4 @@ add_custom_command(OUTPUT ${netfs}
                    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/rig/netfs.c VERBATIM)
 add_custom_target(netfs_host ALL DEPENDS ${netfs})
 corvane_e2e(wine_network_log WINE TIMEOUT 900 ARGS ${exe} ${wine_run} ${netfs})
+corvane_e2e(wine_large_drive WINE TIMEOUT 600 ARGS ${exe} ${wine_run})

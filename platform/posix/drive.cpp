@@ -29,6 +29,22 @@ BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
                        lpTotalNumberOfClusters);
 }
 
+BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytesAvailableToCaller,
+                         std::uint64_t* lpTotalNumberOfBytes,
+                         std::uint64_t* lpTotalNumberOfFreeBytes) {
+  if (lpDirectoryName == nullptr ||
+      (std::strcmp(lpDirectoryName, "C:\\") != 0 && std::strcmp(lpDirectoryName, "c:\\") != 0)) {
+    return 0;
+  }
+  struct statvfs fs {};
+  if (statvfs("/", &fs) != 0) return 0;
+  const std::uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+  *lpFreeBytesAvailableToCaller = std::uint64_t(fs.f_bavail) * unit;
+  *lpTotalNumberOfBytes = std::uint64_t(fs.f_blocks) * unit;
+  *lpTotalNumberOfFreeBytes = std::uint64_t(fs.f_bfree) * unit;
+  return 1;
+}
+
 BOOL DriveGeometry(unsigned long long blockSize, unsigned long long blocks,
                    unsigned long long available, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                    DWORD* freeClusters, DWORD* totalClusters) {

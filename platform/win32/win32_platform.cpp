@@ -78,6 +78,28 @@ BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
   return ok;
 }
 
+BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytesAvailableToCaller,
+                         std::uint64_t* lpTotalNumberOfBytes,
+                         std::uint64_t* lpTotalNumberOfFreeBytes) {
+  // Looked up, not imported: Windows 95 before OSR2 lacks it, and would not
+  // load a program that imports it.
+  using Function = ::BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+  static const Function function = [] {
+    const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+    return kernel32 == nullptr
+               ? Function(nullptr)
+               : reinterpret_cast<Function>(
+                     reinterpret_cast<void*>(GetProcAddress(kernel32, "GetDiskFreeSpaceExA")));
+  }();
+  if (function == nullptr) return 0;
+  ULARGE_INTEGER available{}, total{}, free{};
+  if (!function(lpDirectoryName, &available, &total, &free)) return 0;
+  *lpFreeBytesAvailableToCaller = available.QuadPart;
+  *lpTotalNumberOfBytes = total.QuadPart;
+  *lpTotalNumberOfFreeBytes = free.QuadPart;
+  return 1;
+}
+
 BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
   ::DWORD size = *pcbBuffer;
   const ::BOOL ok = ::GetUserNameA(lpBuffer, &size);

@@ -55,6 +55,18 @@ BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
   return 1;
 }
 
+BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytesAvailableToCaller,
+                         std::uint64_t* lpTotalNumberOfBytes,
+                         std::uint64_t* lpTotalNumberOfFreeBytes) {
+  S().calls.push_back(std::string("bytes ") + lpDirectoryName);
+  const auto it = S().exactBytes.find(lpDirectoryName);
+  if (it == S().exactBytes.end()) return 0;
+  *lpFreeBytesAvailableToCaller = it->second.first;
+  *lpTotalNumberOfBytes = it->second.second;
+  *lpTotalNumberOfFreeBytes = it->second.first;
+  return 1;
+}
+
 BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
   if (!S().userName) return 0;
   const std::string& name = *S().userName;

@@ -35,6 +35,9 @@ struct State {
   std::wstring argumentText;
   std::optional<std::string> windowsDirectory = "C:\\WINDOWS";  // nullopt: the call fails
   std::map<std::string, Volume> volumes;                        // by root path; others fail
+  // GetDiskFreeSpaceExA's figures (available, total) by root path; the call
+  // fails for others, as where the system lacks it.
+  std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> exactBytes;
   std::optional<std::string> userName;                          // nullopt: GetUserNameA fails
   std::optional<std::string> computerName;                      // nullopt: GetComputerNameA fails
   std::map<std::wstring, std::wstring> environment;

@@ -78,4 +78,19 @@ TEST(DiskFigure, DriveTextThatCannotBeConvertedGivesZero) {
   EXPECT_EQ(Module1::DiskFigure(L"\u4E2D", Module1::TotalBytes), 0);
 }
 
+// Windows 95 OSR2, 98 and ME report at most 2 GB in clusters (65535 of 32 KB);
+// where the system gives exact bytes, the byte figures come from them.
+TEST(DiskFigure, ExactBytesWhereTheSystemGivesThemClustersElsewhere) {
+  fake::Reset();
+  S().volumes["C:\\"] = {64, 512, 65535, 65535};  // the 9x cap: 2147 MB of 2147 free
+  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalBytes), 2147);
+  S().exactBytes["C:\\"] = {1500000000ull, 10000000000ull};  // 1.5 GB free of 10 GB
+  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalBytes), 10000);
+  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::FreeBytes), 1500);
+  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalClusters), 0);  // 65535 / 1e6: clusters still
+  S().exactBytes["C:\\"] = {2500000, 5000000000000000ull};        // the rounding as ever
+  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::FreeBytes), 2);
+  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalBytes), 0);     // beyond int32: a failure
+}
+
 }  // namespace

@@ -85,6 +85,19 @@ TEST_F(MainTest, ALogFolderAndNoComputerNameGiveNoRecord) {
             L"12/18/2026,09:05:07,ALICE,,The Windows drive free space is below 10 % !");
 }
 
+TEST_F(MainTest, ADriveThatReportsTwoGigabytesInClustersIsJudgedByItsBytes) {
+  S().volumes["C:\\"] = {64, 512, 49000, 65535};           // 75 % free, as 9x reports it
+  S().exactBytes["C:\\"] = {1500000000ull, 10000000000ull};  // the truth: 15 % free
+  Run(L"3 20 log");
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_EQ(S().appends[0].record.substr(S().appends[0].record.size() - 12), L"below 20 % !");
+  fake::Reset();
+  SetUp();
+  S().volumes["C:\\"] = {64, 512, 49000, 65535};
+  Run(L"3 20 log");  // without the exact bytes: the clusters, 75 %, no shortage
+  EXPECT_TRUE(S().appends.empty());
+}
+
 TEST_F(MainTest, AboutScreenThatCannotOpenEndsQuietly) {
   S().formFails = true;
   Run(L"");
