@@ -11,13 +11,14 @@ add_test(NAME e2e.report_wine
 set_tests_properties(e2e.report_wine PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 corvane_e2e(wine_check WINE TIMEOUT 600 ARGS ${exe} ${wine_run})
 add_executable(send_close e2e/win32/send_close.c)
+add_executable(version_probe e2e/win32/version_probe.c)
 corvane_e2e(wine_windows WINE DISPLAY TIMEOUT 600
             ARGS ${exe} ${wine_run} ${shots} $<TARGET_FILE:send_close>)
-corvane_e2e(wine_versions WINE DISPLAY TIMEOUT 900 ARGS ${exe} ${wine_run} ${shots})
+corvane_e2e(wine_versions WINE DISPLAY TIMEOUT 900
+            ARGS ${exe} ${wine_run} ${shots} $<TARGET_FILE:version_probe>)
 
-# The ZIP for Windows administrators: the program, its readme, the logon script.
-add_test(NAME e2e.zip COMMAND bash -c
-  "set -e; d=$(mktemp -d); trap 'rm -rf $d' EXIT; cpack --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake' -G ZIP -B $d >/dev/null; unzip -Z1 $d/corvane-${PROJECT_VERSION}-win32.zip | sort | tr '\\n' ' ' | grep -qx 'corvane-report.exe corvane.exe examples/ examples/corvane.bat readme.txt ' || { echo 'FAIL: ZIP contents'; unzip -l $d/*.zip; exit 1; }")
+# The ZIP for Windows administrators: the programs, the readme, the logon script.
+corvane_e2e(zip_kit ARGS ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${PROJECT_VERSION})
 
 # The shared log on the network client rig, under Wine. netfs is a Linux
 # program (FUSE), built with the build machine's own compiler.
@@ -33,4 +34,4 @@ add_custom_command(OUTPUT ${netfs}
                    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/rig/netfs.c VERBATIM)
 add_custom_target(netfs_host ALL DEPENDS ${netfs})
 corvane_e2e(wine_network_log WINE TIMEOUT 900 ARGS ${exe} ${wine_run} ${netfs})
-corvane_e2e(wine_large_drive WINE TIMEOUT 600 ARGS ${exe} ${wine_run})
+corvane_e2e(wine_large_drive WINE TIMEOUT 600 ARGS ${exe} ${wine_run} $<TARGET_FILE:version_probe>)

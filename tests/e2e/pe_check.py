@@ -156,6 +156,8 @@ if entry.id != 1:
     fail(f"manifest id {entry.id}, want 1")
 lang = entry.directory.entries[0]
 manifest = pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size).decode()
+if '<trustInfo xmlns="urn:schemas-microsoft-com:asm.v2">' not in manifest:
+    fail("the manifest's trustInfo is not in the asm.v2 namespace (Windows XP before SP3 rejects asm.v3)")
 for needle in ('level="asInvoker"', "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
                "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", ">true</dpiAware>"):
     if needle not in manifest:

@@ -76,16 +76,33 @@ for args in "0 99" "x 99" "-? 99" "/h" "1"; do
 done
 [ ! -e "$drive_c/$dir/bad.log" ] || fail "unusable arguments wrote a record"
 
-# The NETLOGON example, run by Wine's cmd the way a logon script runs it.
-# Wine sets LOGONSERVER to \\HOST itself, which names no share here: the
-# logon server is a folder of drive C: that holds NETLOGON and usrlogs.
+# The NETLOGON example, run by Wine's cmd the way a logon script runs it
+# (CALL), from the logon server, then as on Windows 95, 98 and ME, where
+# LOGONSERVER is unset and the batch file names the controller itself. The
+# file server and the controller are folders of drive C: here.
 example=$(dirname "$0")/../../docs/examples/netlogon/corvane.bat
 mkdir -p "$drive_c/$dir/NETLOGON" "$drive_c/$dir/usrlogs"
 cp "$exe" "$drive_c/$dir/NETLOGON/corvane.exe"
-grep -qF '%LOGONSERVER%\NETLOGON\corvane.exe 2 10 %LOGONSERVER%\usrlogs\corvane.log' "$example" ||
+grep -q '^if exist %CORVANE_DC%\\NETLOGON\\corvane.exe %CORVANE_DC%\\NETLOGON\\corvane.exe 2 10 %CORVANE_LOG%$' "$example" ||
   fail "the example's command line: $(cat "$example")"
-sed -e 's/ 2 10 / 3 99 /' -e "s/%LOGONSERVER%/C:\\\\$dir/g" "$example" >"$drive_c/$dir/NETLOGON/corvane.bat"
-env -u DISPLAY timeout 60 "$wine_run" cmd /c "C:\\$dir\\NETLOGON\\corvane.bat" \
-  </dev/null >/dev/null 2>&1 || fail "the batch file failed"
-grep -Eq "below 99 % !"$'\r$' "$drive_c/$dir/usrlogs/corvane.log" || fail "the batch file left no record"
+# Wine sets LOGONSERVER itself (\\HOST, which names no share here): the
+# logon server is written in, or, for Windows 9x, left empty.
+for system in nt 9x; do
+  python3 - "$example" "$drive_c/$dir/NETLOGON/corvane.bat" "C:\\$dir" "$system" <<'PY'
+import sys
+example, out, here, system = sys.argv[1:]
+text = open(example).read()
+text = text.replace(" 2 10 ", " 3 99 ").replace("\\\\FILESRV\\usrlogs", here + "\\usrlogs")
+text = text.replace("\\\\DC1", here)
+text = text.replace("set CORVANE_DC=%LOGONSERVER%", "set CORVANE_DC=" + (here if system == "nt" else ""))
+open(out, "w").write(text)
+PY
+  printf '@echo off\r\ncall C:\\%s\\NETLOGON\\corvane.bat\r\necho after>C:\\%s\\after.txt\r\n' "$dir" "$dir" \
+    >"$drive_c/$dir/logon.bat"
+  rm -f "$drive_c/$dir/usrlogs/corvane.log" "$drive_c/$dir/after.txt"
+  env -u DISPLAY timeout 60 "$wine_run" cmd /c "C:\\$dir\\logon.bat" </dev/null >/dev/null 2>&1 ||
+    fail "$system: the logon script failed"
+  grep -Eq "below 99 % !"$'\r$' "$drive_c/$dir/usrlogs/corvane.log" || fail "$system: the batch file left no record"
+  [ -e "$drive_c/$dir/after.txt" ] || fail "$system: the logon script did not go on after the CALL"
+done
 echo ok

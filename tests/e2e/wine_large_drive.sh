@@ -10,14 +10,14 @@
 # fallocate, which writes nothing), a copy of the tree's prefix on it and a
 # wineserver of its own.
 source "$(dirname "$0")/lib.sh"
-exe=$(realpath "$1") wine_run=$(realpath "$2")
+exe=$(realpath "$1") wine_run=$(realpath "$2") probe=$(realpath "$3")
 need unshare mount mkfs.ext4 fallocate truncate python3 wine wineserver
 [ "$(id -u)" = 0 ] || fail "needs root (a loop-mounted image in a private mount namespace)"
 scratch
 prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 
-EXE=$exe PREFIX=$prefix LIB=$(dirname "$0")/lib.sh SCRATCH=$SCRATCH \
+EXE=$exe PROBE=$probe PREFIX=$prefix LIB=$(dirname "$0")/lib.sh SCRATCH=$SCRATCH \
   unshare -m --propagation private bash -c '
 source "$LIB"
 T=$SCRATCH/t
@@ -49,6 +49,13 @@ for version in win95 win98 nt40 win10; do
   name=corvane-$version.exe
   cp "$EXE" "$drive_c/t/$name"
   wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name" /v Version /d "$version" /f >/dev/null 2>&1
+  cp "$PROBE" "$drive_c/t/probe-$version.exe"
+  wine reg add "HKCU\\Software\\Wine\\AppDefaults\\probe-$version.exe" /v Version /d "$version" /f >/dev/null 2>&1
+  reported=$(env -u DISPLAY wine "C:\\t\\probe-$version.exe" </dev/null 2>/dev/null | tr -d "\r")
+  case "$version:$reported" in
+    win95:9x* | win98:9x* | nt40:nt* | win10:nt*) ;;
+    *) fail "$version: the version setting did not take (GetVersion: $reported)" ;;
+  esac
   for threshold in 15 16 99; do
     env -u DISPLAY timeout 60 wine "C:\\t\\$name" 3 "$threshold" "C:\\t\\$version-$threshold.log" \
       </dev/null >/dev/null 2>&1 || fail "$version: exit status $?"

@@ -5,7 +5,7 @@
 # systems did, so the whole run takes place on a copy of the tree's prefix in
 # a small tmpfs of a private mount namespace, filled to a known free share.
 source "$(dirname "$0")/lib.sh"
-exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$3
+exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$3 probe=$(realpath "$4")
 use_display
 need unshare mount fallocate python3 wine wineserver
 [ "$(id -u)" = 0 ] || { [ "${CI:-}" != true ] || fail "CI runs this as root"; echo "skipped: needs root"; exit 0; }
@@ -15,22 +15,7 @@ prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 size_mb=$(( $(du -sm "$prefix" | cut -f1) + 400 ))
 
-# The version setting takes: on this machine's large drive, Wine set to 95
-# reports 2 GB of 2 GB free (no shortage), set to 10 the true share.
-if [ "$(df -m --output=size "$prefix/drive_c" | tail -n1)" -gt 4096 ] && [ "$(stable_share "$prefix/drive_c")" -lt 99 ]; then
-  mkdir -p "$prefix/drive_c/$(basename "$SCRATCH")"
-  probe=$prefix/drive_c/$(basename "$SCRATCH")
-  trap 'rm -rf "$SCRATCH" "$probe"' EXIT
-  for v in win95 win10; do
-    cp "$exe" "$probe/probe-$v.exe"
-    "$wine_run" reg add "HKCU\\Software\\Wine\\AppDefaults\\probe-$v.exe" /v Version /d $v /f >/dev/null 2>&1
-    env -u DISPLAY "$wine_run" "C:\\$(basename "$SCRATCH")\\probe-$v.exe" 3 99 "C:\\$(basename "$SCRATCH")\\$v.log" </dev/null >/dev/null 2>&1
-  done
-  [ ! -e "$probe/win95.log" ] && [ -s "$probe/win10.log" ] || fail "the Windows version setting did not take: $(ls "$probe")"
-  echo "the version setting takes: 95 sees 2 GB of 2 GB free"
-fi
-
-EXE=$exe PREFIX=$prefix SCRATCH=$SCRATCH SHOTS=$shots SIZE=$size_mb LIB=$(dirname "$0")/lib.sh \
+EXE=$exe PROBE=$probe PREFIX=$prefix SCRATCH=$SCRATCH SHOTS=$shots SIZE=$size_mb LIB=$(dirname "$0")/lib.sh \
   unshare -m --propagation private bash -c '
 source "$LIB"
 trap "wineserver -k >/dev/null 2>&1 || true" EXIT
@@ -41,6 +26,16 @@ for version in win95 win98 nt40 win10; do
   cp "$EXE" "$drive_c/t/$name"
   wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name" /v Version /d "$version" /f >/dev/null 2>&1
   run="C:\\t\\$name"
+  # The setting takes: the probe under the same settings reports that Windows.
+  cp "$PROBE" "$drive_c/t/probe-$version.exe"
+  wine reg add "HKCU\\Software\\Wine\\AppDefaults\\probe-$version.exe" /v Version /d "$version" /f >/dev/null 2>&1
+  reported=$(env -u DISPLAY wine "C:\\t\\probe-$version.exe" </dev/null 2>/dev/null | tr -d "\r")
+  case "$version:$reported" in
+    # (Windows 8.1 and later report 6.2 to a program that names no later
+    # Windows in its manifest, as the probe does not.)
+    win95:"9x 4.0" | win98:"9x 4.10" | nt40:"nt 4.0" | win10:"nt 6.2") ;;
+    *) fail "$version: the version setting did not take (GetVersion: $reported)" ;;
+  esac
 
   # The record, in mode 3; no record with enough space.
   env -u DISPLAY timeout 60 wine "$run" 3 99 "C:\\t\\$version.log" </dev/null >/dev/null 2>&1 ||
