@@ -1,6 +1,7 @@
 // The Linux side of the seam, against the real system.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <locale.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -432,6 +433,14 @@ TEST(PathSeparator, AFolderIsAPathEndingWithTheSystemsSeparator) {
     EXPECT_EQ(platform::EndsWithPathSeparator(c.path), c.folder)
         << testing::PrintToString(std::wstring(c.path));
   }
+}
+
+TEST(OwnDirectory, IsTheRealFolderOfTheRunningProgram) {
+  // What the kernel says the program is (through /proc, which the program
+  // itself does not need), against what the program finds without it.
+  char exe[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+  EXPECT_EQ(platform::OwnDirectory(), std::filesystem::path(exe).parent_path().string());
 }
 
 }  // namespace
