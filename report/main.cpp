@@ -15,7 +15,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
-#include <sys/mman.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <thread>
@@ -49,8 +49,8 @@ constexpr char kHelp[] =
     "  --help               this text\n"
     "\n"
     "Exit status: 0 when every file was read (lines that are no record\n"
-    "included), 1 when a file could not be opened or a folder holds no log,\n"
-    "2 for a usage error.\n";
+    "included), 1 when a file could not be opened, was cut short while it was\n"
+    "read, or a folder holds no log, 2 for a usage error.\n";
 
 struct Options {
   report::Filter filter;
@@ -78,9 +78,9 @@ void Write(const std::string& text) {
 struct Unreadable {
   static constexpr std::size_t kNamed = 5;
   long long count = 0;
-  std::vector<std::string> first;
-  void Note(const std::string& where) {
-    if (first.size() < kNamed) first.push_back(where);
+  std::vector<std::pair<std::string, long long>> first;  // the file and the line
+  void Note(const std::string& name, long long line) {
+    if (first.size() < kNamed) first.emplace_back(name, line);
     ++count;
   }
 };
@@ -90,17 +90,10 @@ class Tally {
  public:
   explicit Tally(const Options& options) : options_(options), writer_(options.format) {}
 
-  // One line; `where` names it for the unreadable ones.
-  template <typename Where>
-  void Line(std::string_view text, Where where) {
+  // One line, the `line`th of the file `name`.
+  void Line(std::string_view text, const std::string& name, long long line) {
     report::ReadLine(text, result_);
-    if (result_.unreadable) {
-      if (unreadable.first.size() < Unreadable::kNamed) {
-        unreadable.Note(where());
-      } else {
-        ++unreadable.count;
-      }
-    }
+    if (result_.unreadable) unreadable.Note(name, line);
     for (std::size_t i = 0; i < result_.count; ++i) {
       const report::Record& r = result_.records[i];
       if (!options_.filter.Keeps(r)) continue;
@@ -109,19 +102,6 @@ class Tally {
       } else {
         summary.Add(r);
       }
-    }
-  }
-
-  // Complete lines, numbered from first.
-  void Lines(std::string_view text, const std::string& name, long long first) {
-    long long line = first;
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      const std::string_view one = text.substr(0, end);
-      Line(one, [&] { return name + ":" + report::Number(line); });
-      ++line;
-      if (end == std::string_view::npos) break;
-      text.remove_prefix(end + 1);
     }
   }
 
@@ -144,16 +124,27 @@ class Reader {
     if (options_.records) Write(tally_.Writer().Begin());
   }
 
-  // Reads the whole stream, line by line.
-  void Read(std::FILE* in, const std::string& name) {
+  // Reads the whole stream, line by line. False when a regular file gave
+  // fewer bytes than it held when the reading began (it was cut short or
+  // replaced meanwhile): the lines read whole count, the rest is lost.
+  bool Read(std::FILE* in, const std::string& name) {
 #ifndef _WIN32
-    if (!options_.records && ReadInParallel(in, name)) return;
+    bool parallelWhole = true;
+    if (!options_.records && ReadInParallel(in, name, parallelWhole)) return parallelWhole;
+    struct stat st {};
+    const int fd = fileno(in);
+    const long long expected =
+        fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
+#else
+    const long long expected = -1;
 #endif
+    long long got = 0;
     std::vector<char> buffer(1 << 20);
     std::string carry;  // a line that goes on into the next block
     long long line = 0;
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+      got += static_cast<long long>(n);
       std::string_view block(buffer.data(), n);
       std::size_t start = 0;
       for (;;) {
@@ -163,21 +154,22 @@ class Reader {
           break;
         }
         ++line;
-        auto where = [&] { return name + ":" + report::Number(line); };
         if (carry.empty()) {
-          tally_.Line(block.substr(start, end - start), where);
+          tally_.Line(block.substr(start, end - start), name, line);
         } else {
           carry.append(block.substr(start, end - start));
-          tally_.Line(carry, where);
+          tally_.Line(carry, name, line);
           carry.clear();
         }
         start = end + 1;
       }
     }
-    if (!carry.empty()) {  // the last line, without its end
+    const bool whole = std::ferror(in) == 0 && (expected < 0 || got >= expected);
+    if (!carry.empty() && whole) {  // the last line, without its end
       ++line;
-      tally_.Line(carry, [&] { return name + ":" + report::Number(line); });
+      tally_.Line(carry, name, line);
     }
+    return whole;
   }
 
   void Finish() {
@@ -190,9 +182,9 @@ class Reader {
     const Unreadable& unreadable = tally_.unreadable;
     if (unreadable.count > 0) {
       std::string where;
-      for (const std::string& w : unreadable.first) {
+      for (const auto& [file, line] : unreadable.first) {
         if (!where.empty()) where += ", ";
-        where += w;
+        where += file + ":" + report::Number(line);
       }
       if (unreadable.count > static_cast<long long>(unreadable.first.size())) where += ", ...";
       Complain(report::Number(unreadable.count) +
@@ -202,16 +194,13 @@ class Reader {
 
  private:
 #ifndef _WIN32
-  static long long CountLines(std::string_view text) {
-    long long n = 0;
-    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at) ++n;
-    return n;
-  }
-
-  // A large regular file is mapped and cut at line ends into one stretch a
-  // processor; each is tallied on its own thread, and the tallies are added
-  // up in the file's order, so the result is the one a single pass gives.
-  bool ReadInParallel(std::FILE* in, const std::string& name) {
+  // A large regular file is cut at line ends into one stretch a processor;
+  // each is read with pread (a file that is cut short while it is read then
+  // reads short, where a mapping would end the program with SIGBUS) and
+  // tallied on its own thread, and the tallies are added up in the file's
+  // order, so the result is the one a single pass gives. What the file holds
+  // beyond its size when the reading began is left for the next report.
+  bool ReadInParallel(std::FILE* in, const std::string& name, bool& whole) {
     const int fd = fileno(in);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (64 << 20)) {
@@ -220,53 +209,97 @@ class Reader {
     const unsigned cores = std::thread::hardware_concurrency();
     const std::size_t parts = std::min<std::size_t>(cores == 0 ? 1 : cores, 16);
     if (parts < 2) return false;
-    const std::size_t size = std::size_t(st.st_size);
-    void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED) return false;
-    madvise(map, size, MADV_SEQUENTIAL);
-    const std::string_view all(static_cast<const char*>(map), size);
-    std::vector<std::string_view> stretches;
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= parts && start < size; ++i) {
-      std::size_t end = i == parts ? size : size / parts * i;
-      if (end < start) end = start;
-      if (end < size) {
-        const std::size_t lf = all.find('\n', end);
-        end = lf == std::string_view::npos ? size : lf + 1;
-      }
-      stretches.push_back(all.substr(start, end - start));
-      start = end;
+    const off_t size = st.st_size;
+    std::vector<off_t> bounds{0};
+    for (std::size_t i = 1; i < parts; ++i) {
+      off_t at = std::max(size / off_t(parts) * off_t(i), bounds.back());
+      const off_t lf = FindLineEnd(fd, at, size);
+      if (lf < 0 || lf + 1 >= size) break;
+      if (lf + 1 > bounds.back()) bounds.push_back(lf + 1);
     }
-    std::vector<long long> firstLines(stretches.size());
-    std::vector<std::unique_ptr<Tally>> tallies;
-    for (std::size_t i = 0; i < stretches.size(); ++i) tallies.push_back(std::make_unique<Tally>(options_));
-    {
-      std::vector<long long> counts(stretches.size());
-      std::vector<std::thread> threads;
-      for (std::size_t i = 0; i < stretches.size(); ++i) {
-        threads.emplace_back([&, i] { counts[i] = CountLines(stretches[i]); });
-      }
-      for (std::thread& t : threads) t.join();
-      long long line = 1;
-      for (std::size_t i = 0; i < stretches.size(); ++i) {
-        firstLines[i] = line;
-        line += counts[i];
-      }
-    }
+    bounds.push_back(size);
+
+    struct Part {
+      std::unique_ptr<Tally> tally;
+      long long lines = 0;
+      bool whole = true;
+    };
+    std::vector<Part> partsRead(bounds.size() - 1);
+    for (Part& p : partsRead) p.tally = std::make_unique<Tally>(options_);
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < stretches.size(); ++i) {
-      threads.emplace_back([&, i] { tallies[i]->Lines(stretches[i], name, firstLines[i]); });
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+      threads.emplace_back([&, i] { ReadStretch(fd, bounds[i], bounds[i + 1], name, partsRead[i]); });
     }
     for (std::thread& t : threads) t.join();
-    munmap(map, size);
-    for (const auto& t : tallies) {
-      tally_.summary.Merge(t->summary);
-      for (const std::string& w : t->unreadable.first) {
-        if (tally_.unreadable.first.size() < Unreadable::kNamed) tally_.unreadable.first.push_back(w);
+    long long before = 0;
+    for (const Part& p : partsRead) {
+      tally_.summary.Merge(p.tally->summary);
+      for (const auto& [file, line] : p.tally->unreadable.first) {
+        if (tally_.unreadable.first.size() < Unreadable::kNamed) {
+          tally_.unreadable.first.emplace_back(file, before + line);
+        }
       }
-      tally_.unreadable.count += t->unreadable.count;
+      tally_.unreadable.count += p.tally->unreadable.count;
+      before += p.lines;
+      whole = whole && p.whole;
     }
     return true;
+  }
+
+  // The offset of the first LF at or after `at`, or -1 (none before `size`,
+  // or the file reads short).
+  static off_t FindLineEnd(int fd, off_t at, off_t size) {
+    char window[1 << 16];
+    while (at < size) {
+      const ssize_t n = pread(fd, window, std::size_t(std::min<off_t>(sizeof window, size - at)), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return -1;
+      const void* lf = std::memchr(window, '\n', std::size_t(n));
+      if (lf != nullptr) return at + (static_cast<const char*>(lf) - window);
+      at += n;
+    }
+    return -1;
+  }
+
+  // Reads [from, to) of the file line by line into the part's tally,
+  // numbering its lines from 1.
+  template <typename Part>
+  static void ReadStretch(int fd, off_t from, off_t to, const std::string& name, Part& part) {
+    std::vector<char> buffer(4 << 20);
+    std::string carry;  // a line that goes on into the next block
+    off_t at = from;
+    while (at < to) {
+      const ssize_t n =
+          pread(fd, buffer.data(), std::size_t(std::min<off_t>(off_t(buffer.size()), to - at)), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {  // cut short (or replaced) while it was read
+        part.whole = false;
+        return;
+      }
+      at += n;
+      std::string_view block(buffer.data(), std::size_t(n));
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t end = block.find('\n', start);
+        if (end == std::string_view::npos) {
+          carry.append(block.substr(start));
+          break;
+        }
+        ++part.lines;
+        if (carry.empty()) {
+          part.tally->Line(block.substr(start, end - start), name, part.lines);
+        } else {
+          carry.append(block.substr(start, end - start));
+          part.tally->Line(carry, name, part.lines);
+          carry.clear();
+        }
+        start = end + 1;
+      }
+    }
+    if (!carry.empty()) {  // the file's last line, without its end
+      ++part.lines;
+      part.tally->Line(carry, name, part.lines);
+    }
   }
 #endif
 
@@ -332,7 +365,10 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const std::string& argument : options.files) {
     if (argument == "-") {
-      reader.Read(stdin, "(standard input)");
+      if (!reader.Read(stdin, "(standard input)")) {
+        Complain("standard input could not be read to its end");
+        status = 1;
+      }
       continue;
     }
     // A folder is read as one log made of every log in it, in name order.
@@ -352,7 +388,10 @@ int main(int argc, char** argv) {
         status = 1;
         continue;
       }
-      reader.Read(in, file);
+      if (!reader.Read(in, file)) {
+        Complain(file + " changed while it was read (cut short or replaced): its last lines were not read");
+        status = 1;
+      }
       std::fclose(in);
     }
   }

@@ -98,6 +98,36 @@ cmp -s large.out piped.out || fail "large: the table differs from one pass: $(di
 cmp -s large.err piped.err2 || fail "large: standard error differs: $(cat large.err) / $(cat piped.err2)"
 rm -f large.log
 
+# A log cut short while it is read (logrotate's copytruncate, ": > log"):
+# the records read whole count, the file is named, status 1, never a signal.
+# Tried at several moments of the read; the Windows build reads in one pass.
+if [[ "${report[0]}" != *wine-run* ]]; then
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(d * (200 * 2**20 // len(d) + 1))' \
+    quirks.log big.log
+  cp big.log big.orig
+  cut=0
+  for delay in 0.005 0.01 0.02 0.04 0.08 0.16; do
+    cp big.orig big.log
+    set +e
+    "${report[@]}" big.log >cut.out 2>cut.err &
+    pid=$!
+    sleep "$delay"
+    truncate -s 1000 big.log
+    wait "$pid"
+    rc=$?
+    set -e
+    [ "$rc" -lt 128 ] || fail "a log cut short while read: killed by signal $((rc - 128))"
+    if [ "$rc" = 1 ]; then
+      grep -q "big.log changed while it was read" cut.err || fail "a log cut short: status 1 without naming it: $(cat cut.err)"
+      cut=$((cut + 1))
+    else
+      [ "$rc" = 0 ] || fail "a log cut short while read: status $rc: $(cat cut.err)"
+    fi
+  done
+  echo "a log cut short at six moments of its read: no signal, $cut of them read short and named"
+  rm -f big.log big.orig
+fi
+
 # A log the real program wrote.
 if [ -n "$corvane" ] && [ "$(stable_share)" -lt 99 ]; then
   for _ in 1 2 3; do run_quiet "$corvane" 3 99 "$SCRATCH/real.log"; done
