@@ -133,8 +133,9 @@ class Reader {
     if (!options_.records && ReadInParallel(in, name, parallelWhole)) return parallelWhole;
     struct stat st {};
     const int fd = fileno(in);
-    const long long expected =
-        fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
+    const long long expected = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                                   ? static_cast<long long>(st.st_size)
+                                   : -1;
 #else
     const long long expected = -1;
 #endif
@@ -228,7 +229,8 @@ class Reader {
     for (Part& p : partsRead) p.tally = std::make_unique<Tally>(options_);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
-      threads.emplace_back([&, i] { ReadStretch(fd, bounds[i], bounds[i + 1], name, partsRead[i]); });
+      threads.emplace_back(
+          [&, i] { ReadStretch(fd, bounds[i], bounds[i + 1], name, partsRead[i]); });
     }
     for (std::thread& t : threads) t.join();
     long long before = 0;
@@ -251,7 +253,8 @@ class Reader {
   static off_t FindLineEnd(int fd, off_t at, off_t size) {
     char window[1 << 16];
     while (at < size) {
-      const ssize_t n = pread(fd, window, std::size_t(std::min<off_t>(sizeof window, size - at)), at);
+      const ssize_t n =
+          pread(fd, window, std::size_t(std::min<off_t>(sizeof window, size - at)), at);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return -1;
       const void* lf = std::memchr(window, '\n', std::size_t(n));
@@ -389,7 +392,9 @@ int main(int argc, char** argv) {
         continue;
       }
       if (!reader.Read(in, file)) {
-        Complain(file + " changed while it was read (cut short or replaced): its last lines were not read");
+        Complain(
+            file +
+            " changed while it was read (cut short or replaced): its last lines were not read");
         status = 1;
       }
       std::fclose(in);
