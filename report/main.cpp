@@ -105,6 +105,42 @@ class Tally {
     }
   }
 
+  // Where a file's reading stands: the line that goes on into the next
+  // block, and how many lines came before it.
+  struct Position {
+    std::string carry;
+    long long lines = 0;
+  };
+
+  // A block of the file: every line it ends, numbered on from `at`.
+  void Block(std::string_view block, const std::string& name, Position& at) {
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = block.find('\n', start);
+      if (end == std::string_view::npos) {
+        at.carry.append(block.substr(start));
+        return;
+      }
+      ++at.lines;
+      if (at.carry.empty()) {
+        Line(block.substr(start, end - start), name, at.lines);
+      } else {
+        at.carry.append(block.substr(start, end - start));
+        Line(at.carry, name, at.lines);
+        at.carry.clear();
+      }
+      start = end + 1;
+    }
+  }
+
+  // The file's last line, when it has no line end.
+  void End(const std::string& name, Position& at) {
+    if (at.carry.empty()) return;
+    ++at.lines;
+    Line(at.carry, name, at.lines);
+    at.carry.clear();
+  }
+
   report::RecordWriter& Writer() { return writer_; }
 
   report::Summary summary;
@@ -141,35 +177,14 @@ class Reader {
 #endif
     long long got = 0;
     std::vector<char> buffer(1 << 20);
-    std::string carry;  // a line that goes on into the next block
-    long long line = 0;
+    Tally::Position at;
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
       got += static_cast<long long>(n);
-      std::string_view block(buffer.data(), n);
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t end = block.find('\n', start);
-        if (end == std::string_view::npos) {
-          carry.append(block.substr(start));
-          break;
-        }
-        ++line;
-        if (carry.empty()) {
-          tally_.Line(block.substr(start, end - start), name, line);
-        } else {
-          carry.append(block.substr(start, end - start));
-          tally_.Line(carry, name, line);
-          carry.clear();
-        }
-        start = end + 1;
-      }
+      tally_.Block(std::string_view(buffer.data(), n), name, at);
     }
     const bool whole = std::ferror(in) == 0 && (expected < 0 || got >= expected);
-    if (!carry.empty() && whole) {  // the last line, without its end
-      ++line;
-      tally_.Line(carry, name, line);
-    }
+    if (whole) tally_.End(name, at);
     return whole;
   }
 
@@ -222,7 +237,7 @@ class Reader {
 
     struct Part {
       std::unique_ptr<Tally> tally;
-      long long lines = 0;
+      Tally::Position at;
       bool whole = true;
     };
     std::vector<Part> partsRead(bounds.size() - 1);
@@ -242,7 +257,7 @@ class Reader {
         }
       }
       tally_.unreadable.count += p.tally->unreadable.count;
-      before += p.lines;
+      before += p.at.lines;
       whole = whole && p.whole;
     }
     return true;
@@ -265,11 +280,10 @@ class Reader {
   }
 
   // Reads [from, to) of the file line by line into the part's tally,
-  // numbering its lines from 1.
+  // numbering its lines from 1 (the caller adds the stretches before it).
   template <typename Part>
   static void ReadStretch(int fd, off_t from, off_t to, const std::string& name, Part& part) {
     std::vector<char> buffer(4 << 20);
-    std::string carry;  // a line that goes on into the next block
     off_t at = from;
     while (at < to) {
       const ssize_t n =
@@ -280,29 +294,9 @@ class Reader {
         return;
       }
       at += n;
-      std::string_view block(buffer.data(), std::size_t(n));
-      std::size_t start = 0;
-      for (;;) {
-        const std::size_t end = block.find('\n', start);
-        if (end == std::string_view::npos) {
-          carry.append(block.substr(start));
-          break;
-        }
-        ++part.lines;
-        if (carry.empty()) {
-          part.tally->Line(block.substr(start, end - start), name, part.lines);
-        } else {
-          carry.append(block.substr(start, end - start));
-          part.tally->Line(carry, name, part.lines);
-          carry.clear();
-        }
-        start = end + 1;
-      }
+      part.tally->Block(std::string_view(buffer.data(), std::size_t(n)), name, part.at);
     }
-    if (!carry.empty()) {  // the file's last line, without its end
-      ++part.lines;
-      part.tally->Line(carry, name, part.lines);
-    }
+    part.tally->End(name, part.at);
   }
 #endif
 

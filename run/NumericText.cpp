@@ -85,14 +85,15 @@ bool ReadNumber(const std::wstring& text, const platform::NumberSeparators& sepa
 
 std::int16_t ReadSmallInteger(const std::wstring& text, bool& numeric) {
   double value = 0;
-  if (IsPlainDigits(text) && text.size() <= 15) {
-    // Up to 15 digits are a whole number that a double holds exactly: read
-    // here, without the C library's conversion (the path every login runs).
-    for (wchar_t c : text) value = value * 10 + double(c - L'0');
-    numeric = true;
-  } else if (IsPlainDigits(text)) {
-    std::string plain(text.begin(), text.end());
-    numeric = platform::ParsePlainNumber(plain, value);
+  if (IsPlainDigits(text)) {
+    if (text.size() <= 15) {
+      // A whole number that a double holds exactly: read here, without the
+      // C library's conversion (the path every login runs).
+      for (wchar_t c : text) value = value * 10 + double(c - L'0');
+      numeric = true;
+    } else {
+      numeric = platform::ParsePlainNumber(std::string(text.begin(), text.end()), value);
+    }
   } else {
     numeric = ReadNumber(text, platform::UserNumberSeparators(), value);
   }

@@ -36,7 +36,7 @@ std::string LogFilePath(const std::wstring& path) {
 // The errors of a file system that keeps no byte-range locks at all (an NFS
 // mount without a lock manager, some FUSE file systems).
 bool RefusesLocks(int error) {
-  return error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+  return error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP;  // ENOTSUP is EOPNOTSUPP here
 }
 
 volatile sig_atomic_t lockWaitOver = 0;
