@@ -157,21 +157,28 @@ pixel() {
     sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
 }
 
-# small_wine_drive PREFIX SIZE_MB DIR: in a private mount namespace (the
-# caller's), a copy of the Wine prefix on a tmpfs of SIZE_MB at DIR, with a
-# wineserver of its own (ended on exit) and about a third of the tmpfs free,
-# so that its drive C: is short of space at 99 % under every Windows version,
-# the 2 GB that 95 and 98 report included. Sets WINEPREFIX and drive_c.
-small_wine_drive() {
-  local prefix=$1 size=$2 dir=$3 free_mb share
-  mkdir -p "$dir"
-  mount -t tmpfs -o "size=${size}m" tmpfs "$dir"
-  cp -a "$prefix" "$dir/prefix"
-  export WINEPREFIX=$dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
+# wine_prefix_on PREFIX DIR: a copy of the Wine prefix in DIR (the caller's
+# drive C: there) with a wineserver of its own, which the caller ends on exit
+# (wineserver -k); a folder t on drive C:. Sets WINEPREFIX and drive_c.
+wine_prefix_on() {
+  cp -a "$1" "$2/prefix"
+  export WINEPREFIX=$2/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1
   drive_c=$WINEPREFIX/drive_c
   mkdir -p "$drive_c/t"
+}
+
+# small_wine_drive PREFIX SIZE_MB DIR: in a private mount namespace (the
+# caller's), a copy of the Wine prefix on a tmpfs of SIZE_MB at DIR (see
+# wine_prefix_on) with about a third of the tmpfs free, so that its drive C:
+# is short of space at 99 % under every Windows version, the 2 GB that 95
+# and 98 report included.
+small_wine_drive() {
+  local prefix=$1 size=$2 dir=$3 free_mb share
+  mkdir -p "$dir"
+  mount -t tmpfs -o "size=${size}m" tmpfs "$dir"
+  wine_prefix_on "$prefix" "$dir"
   free_mb=$(df -m --output=avail "$dir" | tail -n1)
   fallocate -l "$((free_mb - size / 3))m" "$dir/filler"
   share=$(stable_share "$drive_c")

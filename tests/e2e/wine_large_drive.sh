@@ -26,12 +26,7 @@ truncate -s 10G "$SCRATCH/drive.img"
 mkfs.ext4 -q -m 0 "$SCRATCH/drive.img"
 mount -o loop "$SCRATCH/drive.img" "$T"
 trap "wineserver -k >/dev/null 2>&1 || true; umount -l \"$T\" 2>/dev/null || true" EXIT
-cp -a "$PREFIX" "$T/prefix"
-export WINEPREFIX=$T/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win32
-wineserver -p </dev/null >/dev/null 2>&1
-wine cmd /c exit 0 </dev/null >/dev/null 2>&1
-drive_c=$WINEPREFIX/drive_c
-mkdir -p "$drive_c/t"
+wine_prefix_on "$PREFIX" "$T"
 # 15 % of the drive left free, in whole megabytes away from a rounding edge.
 python3 - "$T" <<"PY"
 import os, sys
