@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/utf8.h"
+#include "report/Decoder.h"
 #include "run/RecordFormat.h"
 
 namespace report {
@@ -107,13 +107,6 @@ bool IsAscii(std::string_view text) {
   }
   return true;
 }
-
-// Windows-1252's characters for 0x80 to 0x9F; 0 where it has none.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 
 bool ValidUtf8(std::string_view s) {
   std::size_t i = 0;
@@ -272,25 +265,6 @@ bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
   return true;
 }
 
-namespace {
-
-void Cp1252ToUtf8(std::string_view bytes, std::string& out) {
-  out.clear();
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out.push_back(ch);
-    } else if (c < 0xA0) {
-      const char16_t u = kCp1252High[c - 0x80];
-      base::AppendUtf8(out, u != 0 ? u : 0xFFFD);
-    } else {
-      base::AppendUtf8(out, c);
-    }
-  }
-}
-
-}  // namespace
-
 void ReadLine(std::string_view line, LineResult& result) {
   result.count = 0;
   result.unreadable = false;
@@ -303,13 +277,15 @@ void ReadLine(std::string_view line, LineResult& result) {
   // ASCII in UTF-8 and in Windows-1252 alike: it is read from the bytes, and
   // only names with other bytes are looked at again.
   ReadFrom(line, result);
+  Cp1252Decoder cp1252;
   for (std::size_t i = 0; i < result.count; ++i) {
     Record& r = result.records[i];
     if (IsAscii(r.user) && IsAscii(r.computer)) continue;
     if (ValidUtf8(r.user) && ValidUtf8(r.computer)) continue;
     if (result.converted.size() < 2 * (i + 1)) result.converted.resize(2 * (i + 1));
-    Cp1252ToUtf8(r.user, result.converted[2 * i]);
-    Cp1252ToUtf8(r.computer, result.converted[2 * i + 1]);
+    Decoder& decoder = result.decoder != nullptr ? *result.decoder : cp1252;
+    decoder.ToUtf8(r.user, result.converted[2 * i]);
+    decoder.ToUtf8(r.computer, result.converted[2 * i + 1]);
     r.user = result.converted[2 * i];
     r.computer = result.converted[2 * i + 1];
   }

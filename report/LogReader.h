@@ -8,6 +8,8 @@
 
 namespace report {
 
+class Decoder;
+
 // A record's moment, as the log gives it (local time of the workstation).
 struct Moment {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -31,13 +33,14 @@ struct LineResult {
   std::vector<Record> records;  // only the first `count` hold this line's
   std::size_t count = 0;
   bool unreadable = false;
-  std::vector<std::string> converted;  // fields read as Windows-1252, two a record
+  std::vector<std::string> converted;  // fields decoded from a code page, two a record
+  Decoder* decoder = nullptr;  // the code page of names that are not UTF-8; null: Windows-1252
 };
 
 // One line, without its LF (a CR before it is dropped here), into a result
 // that is used again line after line, so that a long log is read without
 // allocating for each line. A record whose names are valid UTF-8 is read as
-// UTF-8, any other as Windows-1252.
+// UTF-8, any other in the result's code page.
 void ReadLine(std::string_view line, LineResult& result);
 
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,16 +22,25 @@
 #include <thread>
 #endif
 
+#include "report/Decoder.h"
 #include "report/Inputs.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
+#include "report/Streams.h"
 #include "report/Summary.h"
 
 namespace {
 
+#ifdef _WIN32
+#define DEFAULT_PAGE "default: the ANSI code page"
+#else
+#define DEFAULT_PAGE "default: windows-1252"
+#endif
+
 constexpr char kUsage[] =
     "usage: corvane-report [--since YYYY-MM-DD] [--computer NAME] [--records]\n"
-    "                      [--format table|csv|json] [FILE|FOLDER...]\n";
+    "                      [--format table|csv|json] [--encoding CODEPAGE]\n"
+    "                      [FILE|FOLDER...]\n";
 
 constexpr char kHelp[] =
     "\n"
@@ -46,23 +56,35 @@ constexpr char kHelp[] =
     "  --computer NAME      only that computer's records (any case)\n"
     "  --records            the records themselves, cleaned up, in the log's order\n"
     "  --format FORMAT      table (the default), csv (RFC 4180) or json\n"
+    "  --encoding CODEPAGE  the code page of names that are not UTF-8 (" DEFAULT_PAGE
+    ")\n"
     "  --help               this text\n"
+    "  --version            the version\n"
     "\n"
     "Exit status: 0 when every file was read (lines that are no record\n"
     "included), 1 when a file could not be opened, was cut short while it was\n"
     "read, or a folder holds no log, 2 for a usage error.\n";
 
 struct Options {
+  std::string encoding;  // empty: the default
   report::Filter filter;
   bool records = false;
   report::Format format = report::Format::Table;
   std::vector<std::string> files;
 };
 
-// Standard error's one-line messages (fputs: printf's machinery would bring
-// imports that old Windows lacks into corvane-report.exe).
+// Standard error's one-line messages.
 void Complain(const std::string& message) {
-  std::fputs(("corvane-report: " + message + "\n").c_str(), stderr);
+  report::streams::Err("corvane-report: " + message + "\n");
+}
+
+// Standard output written and closed: a write that failed (a full disk, a
+// closed pipe) makes the run a failure.
+int Finish(int status) {
+  const std::string error = report::streams::Close();
+  if (error.empty()) return status;
+  Complain("cannot write standard output: " + error);
+  return 1;
 }
 
 int Usage(const std::string& message) {
@@ -71,7 +93,7 @@ int Usage(const std::string& message) {
 }
 
 void Write(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  report::streams::Out(text);
 }
 
 // The lines that could not be read: how many, and where the first few are.
@@ -88,7 +110,12 @@ struct Unreadable {
 // What the lines of one stretch of a log add up to.
 class Tally {
  public:
-  explicit Tally(const Options& options) : options_(options), writer_(options.format) {}
+  explicit Tally(const Options& options)
+      : options_(options),
+        writer_(options.format),
+        decoder_(report::Decoder::Open(options.encoding)) {
+    result_.decoder = decoder_.get();
+  }
 
   // One line, the `line`th of the file `name`.
   void Line(std::string_view text, const std::string& name, long long line) {
@@ -149,7 +176,8 @@ class Tally {
  private:
   const Options& options_;
   report::RecordWriter writer_;
-  report::LineResult result_;  // used again for every line
+  std::unique_ptr<report::Decoder> decoder_;  // this tally's own: a conversion keeps state
+  report::LineResult result_;                 // used again for every line
 };
 
 class Reader {
@@ -309,39 +337,52 @@ class Reader {
 int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
 #endif
+  report::streams::Open();
   Options options;
   bool onlyFiles = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* {  // the option's value: the next argument
-      return i + 1 < argc ? argv[++i] : nullptr;
+    std::string arg = argv[i];
+    // --name=value stands for --name value.
+    std::optional<std::string> attached;
+    if (!onlyFiles && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+      const std::size_t equals = arg.find('=');
+      if (equals != std::string::npos) {
+        attached = arg.substr(equals + 1);
+        arg.erase(equals);
+      }
+    }
+    bool took = false;                                  // whether the option took its value
+    auto value = [&]() -> std::optional<std::string> {  // the option's value
+      took = true;
+      if (attached) return attached;
+      if (i + 1 < argc) return std::string(argv[++i]);
+      return std::nullopt;
     };
     if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(arg);
+      options.files.push_back(argv[i]);
     } else if (arg == "--") {
       onlyFiles = true;
     } else if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
+      Write(kUsage);
+      Write(kHelp);
+    } else if (arg == "--version") {
+      Write("corvane-report " CORVANE_VERSION "\n");
     } else if (arg == "--records") {
       options.records = true;
     } else if (arg == "--since") {
-      const char* v = value();
+      const auto v = value();
       report::Moment day;
-      if (v == nullptr || !report::ParseIsoDate(v, day)) {
+      if (!v || !report::ParseIsoDate(*v, day)) {
         return Usage("--since wants a date as YYYY-MM-DD");
       }
       options.filter.since = day;
     } else if (arg == "--computer") {
-      const char* v = value();
-      if (v == nullptr || *v == '\0') return Usage("--computer wants a name");
-      options.filter.computer = report::UpperAscii(v);
+      const auto v = value();
+      if (!v || v->empty()) return Usage("--computer wants a name");
+      options.filter.computer = report::UpperAscii(report::ArgumentText(v->c_str()));
     } else if (arg == "--format") {
-      const char* v = value();
-      const std::string f = v != nullptr ? v : "";
+      const std::string f = value().value_or("");
       if (f == "table") {
         options.format = report::Format::Table;
       } else if (f == "csv") {
@@ -351,12 +392,25 @@ int main(int argc, char** argv) {
       } else {
         return Usage("--format wants table, csv or json");
       }
+    } else if (arg == "--encoding") {
+      const auto v = value();
+      if (!v || v->empty()) return Usage("--encoding wants a code page");
+      if (report::Decoder::Open(*v) == nullptr) {
+        return Usage("this system has no code page " + report::ArgumentText(v->c_str()));
+      }
+      options.encoding = *v;
     } else {
-      return Usage("unknown option " + arg);
+      return Usage("unknown option " + report::ArgumentText(arg.c_str()));
     }
+    if (attached && !took) return Usage(arg + " takes no value");
+    if (arg == "--help" || arg == "--version" || arg == "-h") return Finish(0);
   }
   if (options.files.empty()) options.files.push_back("-");
 
+  // Notepad and Excel read a file as UTF-8 by its mark; JSON has none.
+  if (options.format != report::Format::Json && report::streams::OutputTakesByteOrderMark()) {
+    Write("\xEF\xBB\xBF");
+  }
   Reader reader(options);
   reader.Start();
   int status = 0;
@@ -372,22 +426,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> logs;
     if (report::ListFolderLogs(argument, logs)) {
       if (logs.empty()) {
-        Complain("no log (*.log) in the folder " + argument);
+        Complain("no log (*.log) in the folder " + report::ArgumentText(argument.c_str()));
         status = 1;
       }
     } else {
       logs.push_back(argument);
     }
     for (const std::string& file : logs) {
+      const std::string name = report::ArgumentText(file.c_str());
       std::FILE* in = std::fopen(file.c_str(), "rb");
       if (in == nullptr) {
-        Complain("cannot open " + file + ": " + std::strerror(errno));
+        Complain("cannot open " + name + ": " + std::strerror(errno));
         status = 1;
         continue;
       }
-      if (!reader.Read(in, file)) {
+      if (!reader.Read(in, name)) {
         Complain(
-            file +
+            name +
             " changed while it was read (cut short or replaced): its last lines were not read");
         status = 1;
       }
@@ -395,5 +450,5 @@ int main(int argc, char** argv) {
     }
   }
   reader.Finish();
-  return status;
+  return Finish(status);
 }

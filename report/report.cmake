@@ -1,13 +1,20 @@
 # corvane-report: the administrator's reading of the shared log, on both
 # platforms from the same source.
 add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp
-  report/Inputs.cpp)
+  report/Inputs.cpp report/Decoder.cpp)
+# What differs between the platforms: code pages, and the streams written.
+if(WIN32)
+  target_sources(corvane_report_lib PRIVATE report/decoder_win32.cpp report/streams_win32.cpp)
+else()
+  target_sources(corvane_report_lib PRIVATE report/decoder_iconv.cpp report/streams_posix.cpp)
+endif()
 corvane_include_view(corvane_report_lib report base run/RecordFormat.h)
 target_link_libraries(corvane_report_lib PRIVATE corvane_warnings)
 # Every line of a log of gigabytes goes through the reader.
 target_compile_options(corvane_report_lib PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
 add_executable(corvane_report report/main.cpp)
 target_link_libraries(corvane_report PRIVATE corvane_report_lib corvane_warnings)
+target_compile_definitions(corvane_report PRIVATE CORVANE_VERSION="${PROJECT_VERSION}")
 set_target_properties(corvane_report PROPERTIES OUTPUT_NAME corvane-report)
 if(WIN32)
   # A console program with the same run-time rules as corvane.exe.

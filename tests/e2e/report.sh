@@ -17,7 +17,15 @@ run() {  # run ARGS...: sets OUT, ERR, RC
   "${report[@]}" "$@" >out 2>err </dev/null
   RC=$?
   set -e
+  unmark out
   OUT=$(cat out) ERR=$(tr -d '\r' <err)  # a Windows console program ends its lines with CR LF there
+}
+
+# corvane-report.exe begins a table or CSV it writes to a new file with a
+# UTF-8 byte order mark, for Notepad and Excel (its own test checks where);
+# the comparisons here are of the text after it.
+unmark() {
+  case "${report[*]}" in *.exe*) sed -i '1s/^\xEF\xBB\xBF//' "$@" ;; esac
 }
 
 # The table, exactly; the unreadable lines counted on standard error; status 0.
@@ -31,6 +39,7 @@ cmp -s out "$fixtures/quirks.table" || fail "the table: $(diff out "$fixtures/qu
 set +e
 "${report[@]}" <quirks.log >stdin.out 2>/dev/null
 set -e
+unmark stdin.out
 cmp -s stdin.out "$fixtures/quirks.table" || fail "standard input: $(cat stdin.out)"
 run quirks.log quirks.log
 grep -q '^16 records from 4 computers' out || fail "two files: $OUT"
@@ -93,6 +102,7 @@ tr -d '\r' <err >large.err
 set +e
 "${report[@]}" <large.log >piped.out 2>piped.err
 set -e
+unmark piped.out
 tr -d '\r' <piped.err | sed 's/(standard input)/large.log/g' >piped.err2
 cmp -s large.out piped.out || fail "large: the table differs from one pass: $(diff large.out piped.out | head)"
 cmp -s large.err piped.err2 || fail "large: standard error differs: $(cat large.err) / $(cat piped.err2)"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "report/Decoder.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
 #include "report/Summary.h"
@@ -42,36 +43,59 @@ const std::string kW = "The Windows drive free space is below ";
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReadLineTest,
     ::testing::Values(
-        LineCase{"us", "12/18/2026,08:14:03,JSMITH,WS-07," + kW + "10 % !", false,
+        LineCase{"us",
+                 "12/18/2026,08:14:03,JSMITH,WS-07," + kW + "10 % !",
+                 false,
                  {"2026-12-18T08:14:03|JSMITH|WS-07|10"}},
-        LineCase{"cr_dropped", "12/18/2026,08:14:03,J,W," + kW + "10 % !\r", false,
+        LineCase{"cr_dropped",
+                 "12/18/2026,08:14:03,J,W," + kW + "10 % !\r",
+                 false,
                  {"2026-12-18T08:14:03|J|W|10"}},
-        LineCase{"german", "12.18.2026,08:14:03,J,W," + kW + "5 % !", false,
+        LineCase{"german",
+                 "12.18.2026,08:14:03,J,W," + kW + "5 % !",
+                 false,
                  {"2026-12-18T08:14:03|J|W|5"}},
-        LineCase{"dashes_and_dotted_time", "12-18-2026,08.14.03,J,W," + kW + "99 % !", false,
+        LineCase{"dashes_and_dotted_time",
+                 "12-18-2026,08.14.03,J,W," + kW + "99 % !",
+                 false,
                  {"2026-12-18T08:14:03|J|W|99"}},
-        LineCase{"dot_space", "12. 18. 2026,08:14:03,J,W," + kW + "1 % !", false,
+        LineCase{"dot_space",
+                 "12. 18. 2026,08:14:03,J,W," + kW + "1 % !",
+                 false,
                  {"2026-12-18T08:14:03|J|W|1"}},
-        LineCase{"comma_in_user", "12/18/2026,08:14:03,SMITH, JOHN,W," + kW + "10 % !", false,
+        LineCase{"comma_in_user",
+                 "12/18/2026,08:14:03,SMITH, JOHN,W," + kW + "10 % !",
+                 false,
                  {"2026-12-18T08:14:03|SMITH, JOHN|W|10"}},
-        LineCase{"empty_user", "12/18/2026,08:14:03,,W," + kW + "10 % !", false,
+        LineCase{"empty_user",
+                 "12/18/2026,08:14:03,,W," + kW + "10 % !",
+                 false,
                  {"2026-12-18T08:14:03||W|10"}},
-        LineCase{"empty_computer", "12/18/2026,08:14:03,J,," + kW + "10 % !", false,
+        LineCase{"empty_computer",
+                 "12/18/2026,08:14:03,J,," + kW + "10 % !",
+                 false,
                  {"2026-12-18T08:14:03|J||10"}},
-        LineCase{"utf8", "12/18/2026,08:14:03,M\xc3\x9cLLER,W," + kW + "10 % !", false,
+        LineCase{"utf8",
+                 "12/18/2026,08:14:03,M\xc3\x9cLLER,W," + kW + "10 % !",
+                 false,
                  {"2026-12-18T08:14:03|M\xc3\x9cLLER|W|10"}},
-        LineCase{"windows_1252", "12/18/2026,08:14:03,M\xdcLLER \x80,W," + kW + "10 % !", false,
+        LineCase{"windows_1252",
+                 "12/18/2026,08:14:03,M\xdcLLER \x80,W," + kW + "10 % !",
+                 false,
                  {"2026-12-18T08:14:03|M\xc3\x9cLLER \xe2\x82\xac|W|10"}},
         LineCase{"torn_then_glued",
-                 "12/18/2026,08:14:03,AL12/18/2026,08:14:05,BOB,W," + kW + "10 % !", true,
+                 "12/18/2026,08:14:03,AL12/18/2026,08:14:05,BOB,W," + kW + "10 % !",
+                 true,
                  {"2026-12-18T08:14:05|BOB|W|10"}},
-        LineCase{"torn_in_the_time", "12/18/2026,08:112/18/2026,08:14:05,BOB,W," + kW + "10 % !",
-                 true, {"2026-12-18T08:14:05|BOB|W|10"}},
+        LineCase{"torn_in_the_time",
+                 "12/18/2026,08:112/18/2026,08:14:05,BOB,W," + kW + "10 % !",
+                 true,
+                 {"2026-12-18T08:14:05|BOB|W|10"}},
         LineCase{"torn_in_the_warning",
                  "12/18/2026,08:14:03,AL,W,The Windows dr12/18/2026,08:14:05,BOB,W," + kW + "9 % !",
-                 true, {"2026-12-18T08:14:05|BOB|W|9"}},
-        LineCase{"torn_alone", "12/18/2026,08:14:03,AL", true, {}},
-        LineCase{"empty", "", true, {}},
+                 true,
+                 {"2026-12-18T08:14:05|BOB|W|9"}},
+        LineCase{"torn_alone", "12/18/2026,08:14:03,AL", true, {}}, LineCase{"empty", "", true, {}},
         LineCase{"junk", std::string("\x00\x01\xff junk", 9), true, {}},
         LineCase{"threshold_100", "12/18/2026,08:14:03,J,W," + kW + "100 % !", true, {}},
         LineCase{"threshold_0", "12/18/2026,08:14:03,J,W," + kW + "0 % !", true, {}},
@@ -82,6 +106,78 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"two_digit_year", "12/18/26,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"other_warning", "12/18/2026,08:14:03,J,W,The disk is full", true, {}}),
     [](const auto& test) { return std::string(test.param.what); });
+
+// Names in the code pages workstations write, on both platforms' tables.
+struct PageCase {
+  const char* page;
+  std::string bytes;
+  std::string utf8;
+};
+
+TEST(Decoder, NamesInTheCodePageTheyWereWrittenIn) {
+  const PageCase cases[] = {
+      {"cp1251", "\xc8\xc2\xc0\xcd\xce\xc2", "ИВАНОВ"},
+      {"1251", "\xc8\xc2\xc0\xcd\xce\xc2", "ИВАНОВ"},
+      {"windows-1251", "\xc8\xc2\xc0\xcd\xce\xc2", "ИВАНОВ"},
+      {"koi8-r", "\xe9\xf7\xe1\xee\xef\xf7", "ИВАНОВ"},
+      {"iso-8859-2",
+       "\xa3\xf3"
+       "d\xbc",
+       "Łódź"},
+      {"cp850", "M\x9aLLER", "MÜLLER"},
+      {"cp932", "\x83\x5c\x83\x74\x83\x67\x95\x5c", "ソフト表"},
+      {"cp932", "\x83\x65\x83\x58\x83\x67-PC", "テスト-PC"},  // ASCII trail bytes
+      {"", "M\xdcLLER \x80", "MÜLLER €"},  // the default on Linux; Wine's ANSI page is 1252
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    const auto decoder = report::Decoder::Open(c.page);
+    ASSERT_NE(decoder, nullptr);
+    std::string out = "left over";
+    decoder->ToUtf8(c.bytes, out);
+    EXPECT_EQ(out, c.utf8);
+  }
+  EXPECT_EQ(report::Decoder::Open("no-such-page"), nullptr);
+  EXPECT_EQ(report::Decoder::Open("cp"), nullptr);
+}
+
+#ifndef _WIN32
+TEST(Decoder, BytesThePageCannotReadBecomeReplacementCharacters) {
+  const auto decoder = report::Decoder::Open("cp932");
+  ASSERT_NE(decoder, nullptr);
+  std::string out;
+  decoder->ToUtf8("A\x83", out);  // a lead byte without its trail byte
+  EXPECT_EQ(out, "A\xef\xbf\xbd");
+  decoder->ToUtf8(
+      "\xff"
+      "B",
+      out);
+  EXPECT_EQ(out,
+            "\xef\xbf\xbd"
+            "B");
+}
+#endif
+
+// A computer that wrote its name once in its code page and once in UTF-8
+// (a Linux workstation of the same name) is one computer, and a DBCS
+// character with a lower-case ASCII trail byte keeps that byte as it is.
+TEST(Summary, ACodePageNameAndItsUtf8AreOneComputer) {
+  const auto decoder = report::Decoder::Open("cp932");
+  ASSERT_NE(decoder, nullptr);
+  report::LineResult line;
+  line.decoder = decoder.get();
+  report::Summary summary;
+  for (const std::string& computer :
+       {std::string("\x83\x65\x83\x58\x83\x67"), std::string("テスト")}) {
+    report::ReadLine("12/18/2026,08:14:03,J," + computer + "," + kW + "10 % !", line);
+    ASSERT_EQ(line.count, 1u);
+    summary.Add(line.records[0]);
+  }
+  const auto rows = summary.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].computer, "テスト");
+  EXPECT_EQ(rows[0].records, 2);
+}
 
 TEST(Summary, OneRowPerComputerMostRecentFirstWithTheLastUserAndTheThresholds) {
   report::Summary s;
