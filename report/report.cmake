@@ -18,7 +18,10 @@ target_compile_definitions(corvane_report PRIVATE CORVANE_VERSION="${PROJECT_VER
 set_target_properties(corvane_report PROPERTIES OUTPUT_NAME corvane-report)
 if(WIN32)
   # A console program with the same run-time rules as corvane.exe.
-  target_sources(corvane_report PRIVATE base/terminate.cpp)
+  target_sources(corvane_report PRIVATE base/terminate.cpp report/corvane-report.rc)
+  target_include_directories(corvane_report PRIVATE ${PROJECT_SOURCE_DIR})
+  set_source_files_properties(report/corvane-report.rc PROPERTIES
+    OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/version.h)
   target_link_options(corvane_report PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane-report.map)
 else()
   find_package(Threads REQUIRED)

@@ -17,4 +17,4 @@ target_link_options(corvane PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane.map)
 # The tests run the programs through Wine in a prefix of the build tree.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set_source_files_properties(platform/win32/corvane.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/assets/corvane.ico;${PROJECT_SOURCE_DIR}/assets/logo.bmp;${PROJECT_SOURCE_DIR}/platform/win32/corvane.manifest")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/assets/corvane.ico;${PROJECT_SOURCE_DIR}/assets/logo.bmp;${PROJECT_SOURCE_DIR}/platform/win32/corvane.manifest;${PROJECT_SOURCE_DIR}/platform/win32/version.h")

@@ -4,7 +4,8 @@
     pe_check.py EXE MAP [--console]
 
 EXE is corvane.exe (a GUI program with its version block, icons and
-manifest) or, with --console, corvane-report.exe; MAP is the link map.
+manifest) or, with --console, corvane-report.exe (a console program with a
+version block of its own); MAP is the link map.
 """
 import sys
 
@@ -103,11 +104,9 @@ for line in code.splitlines():
 if sse:
     fail(f"{len(sse)} SSE instructions, the first: {sse[0].strip()}")
 
-if console:
-    print("ok", sorted(imports))
-    sys.exit(0)
-
 # Built for the Win32 API on any Windows, not NT alone.
+if not hasattr(pe, "VS_FIXEDFILEINFO"):
+    fail("no version block")
 if pe.VS_FIXEDFILEINFO[0].FileOS != 0x4:
     fail(f"FileOS {pe.VS_FIXEDFILEINFO[0].FileOS:#x}, want VOS__WINDOWS32 (0x4)")
 
@@ -122,11 +121,20 @@ for info in pe.FileInfo[0]:
     if info.Key == b"StringFileInfo":
         for table in info.StringTable:
             strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
-want = {"FileVersion": "1.01", "ProductVersion": "1.01",
-        "FileDescription": "Windows 95/98/NT 4 support utility.", "ProductName": "Corvane"}
+want = {"FileVersion": "1.01", "ProductVersion": "1.01", "ProductName": "Corvane",
+        "CompanyName": "Ondraxis, Inc."}
+if console:
+    want.update({"FileDescription": "Corvane shared log report.",
+                 "OriginalFilename": "corvane-report.exe", "InternalName": "corvane-report"})
+else:
+    want.update({"FileDescription": "Windows 95/98/NT 4 support utility.",
+                 "OriginalFilename": "corvane.exe", "InternalName": "corvane"})
 for key, value in want.items():
     if strings.get(key) != value:
         fail(f"{key} is {strings.get(key)!r}, want {value!r}")
+if console:
+    print("ok", sorted(imports), strings["FileDescription"])
+    sys.exit(0)
 
 RT_ICON, RT_GROUP_ICON, RT_BITMAP = 3, 14, 2
 resources = {e.id: e for e in pe.DIRECTORY_ENTRY_RESOURCE.entries}
