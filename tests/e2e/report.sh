@@ -64,13 +64,41 @@ python3 -c 'import json, sys; rows = json.load(open(sys.argv[1])); assert [r["co
 # others are still read); a usage error gives 2 and one line.
 run quirks.log missing.log
 [ "$RC" = 1 ] && grep -q "cannot open missing.log" err && grep -q '^8 records' out || fail "missing file: $RC $ERR"
-for bad in "--since 2026-13-01" "--since" "--format xml" "--bogus" "--computer"; do
+for bad in "--since 2026-13-01" "--since" "--format xml" "--bogus" "--computer" "--encoding" \
+           "--encoding no-such-page" "--records=yes" "--since=2026-13-01"; do
   # shellcheck disable=SC2086
   run quirks.log $bad
   [ "$RC" = 2 ] && [ "$(wc -l <err)" = 1 ] && [ -z "$OUT" ] || fail "$bad: status $RC, $ERR"
 done
 run --help
 [ "$RC" = 0 ] && grep -q -- '--format' out || fail "--help: $RC"
+run --version
+[ "$RC" = 0 ] && grep -Eq '^corvane-report [0-9]+\.[0-9]+' out || fail "--version: $RC $OUT"
+
+# An option's value after "=" as after a space.
+run --since=2026-12-06 --records --format=csv quirks.log
+[ "$RC" = 0 ] && [ "$(grep -c . out)" = 4 ] || fail "--since=DATE --format=csv: $RC $OUT"
+
+# Names that are not UTF-8 in the code page named (the default reads them
+# as Windows-1252 on Linux; Wine's ANSI code page here is 1252 too).
+printf '12/18/2026,08:14:03,\xc8\xc2\xc0\xcd\xce\xc2,WS-R,The Windows drive free space is below 10 %% !\r\n' >cp1251.log
+run cp1251.log
+grep -q 'ÈÂÀÍÎÂ' out || fail "the default code page: $OUT"
+for page in cp1251 1251 windows-1251; do
+  run --encoding "$page" --records cp1251.log
+  [ "$RC" = 0 ] && grep -q '^2026-12-18 08:14:03 WS-R  *ИВАНОВ  *10' out || fail "--encoding $page: $RC $OUT $ERR"
+done
+
+# A write error of standard output (a full disk) is an error, in every
+# format and for --help too.
+for args in "quirks.log" "--format csv quirks.log" "--format json quirks.log" "--records quirks.log" "--help"; do
+  set +e
+  # shellcheck disable=SC2086
+  "${report[@]}" $args >/dev/full 2>full.err </dev/null
+  RC=$?
+  set -e
+  [ "$RC" = 1 ] && grep -q "cannot write standard output" full.err || fail "$args >/dev/full: status $RC, $(cat full.err)"
+done
 
 # A folder (one log a workstation) reads as one log of every *.log in it, in
 # name order, its line numbers naming the file; anything else in it is left
