@@ -12,7 +12,12 @@
 namespace platform {
 
 Instant Clock() {
-  return static_cast<Instant>(time(nullptr));
+  // clock_gettime, not time(): time() is resolved at start-up through an
+  // indirect function whose lookup in the vDSO reads a page of the C
+  // library's constants that nothing else of a check touches.
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<Instant>(now.tv_sec);
 }
 
 LocalTime ToLocalTime(Instant moment) {
