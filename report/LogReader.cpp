@@ -76,13 +76,23 @@ bool ShortForm(std::string_view t, std::size_t length, int& a, int& b) {
   return true;
 }
 
+// A day of the Gregorian calendar (leap years by the 400-year rule) in the
+// years a record can carry: from 1980, the first year a PC clock keeps, to
+// 2099, the last of a two-digit year's window.
+bool RealDay(int year, int month, int day) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 bool ParseDate(std::string_view text, Moment& m) {
   if (ShortForm(text, 10, m.month, m.day)) {
     m.year = Two(text.data() + 6) * 100 + Two(text.data() + 8);
   } else if (!Triple(text, 2, 2, 4, m.month, m.day, m.year)) {
     return false;
   }
-  return m.month >= 1 && m.month <= 12 && m.day >= 1 && m.day <= 31;
+  return RealDay(m.year, m.month, m.day);
 }
 
 bool ParseTime(std::string_view text, Moment& m) {
@@ -298,7 +308,7 @@ bool ParseIsoDate(std::string_view text, Moment& day) {
   if (!Digits(text, 2, m.month) || text.empty() || text[0] != '-') return false;
   text.remove_prefix(1);
   if (!Digits(text, 2, m.day) || !text.empty()) return false;
-  if (m.month < 1 || m.month > 12 || m.day < 1 || m.day > 31) return false;
+  if (!RealDay(m.year, m.month, m.day)) return false;
   day = m;
   return true;
 }

@@ -101,6 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"threshold_0", "12/18/2026,08:14:03,J,W," + kW + "0 % !", true, {}},
         LineCase{"threshold_leading_zero", "12/18/2026,08:14:03,J,W," + kW + "05 % !", true, {}},
         LineCase{"month_13", "13/18/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"february_30", "02/30/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"april_31", "04/31/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"february_29_of_a_common_year", "02/29/2026,08:14:03,J,W," + kW + "10 % !", true,
+                 {}},
+        LineCase{"february_29_of_a_leap_year", "02/29/2028,08:14:03,J,W," + kW + "10 % !", false,
+                 {"2028-02-29T08:14:03|J|W|10"}},
+        LineCase{"february_29_of_2000", "02/29/2000,08:14:03,J,W," + kW + "10 % !", false,
+                 {"2000-02-29T08:14:03|J|W|10"}},
+        LineCase{"december_31", "12/31/2026,23:59:59,J,W," + kW + "10 % !", false,
+                 {"2026-12-31T23:59:59|J|W|10"}},
+        LineCase{"day_32", "01/32/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"day_0", "01/00/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"year_0000", "01/01/0000,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"year_1979", "12/31/1979,23:59:59,J,W," + kW + "10 % !", true, {}},
+        LineCase{"year_1980", "01/01/1980,00:00:00,J,W," + kW + "10 % !", false,
+                 {"1980-01-01T00:00:00|J|W|10"}},
+        LineCase{"year_2099", "12/31/2099,23:59:59,J,W," + kW + "10 % !", false,
+                 {"2099-12-31T23:59:59|J|W|10"}},
+        LineCase{"year_2100", "01/01/2100,00:00:00,J,W," + kW + "10 % !", true, {}},
         LineCase{"hour_24", "12/18/2026,24:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"mixed_separators", "12/18.2026,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"two_digit_year", "12/18/26,08:14:03,J,W," + kW + "10 % !", true, {}},
@@ -220,8 +239,12 @@ TEST(Filter, SinceADayAndOneComputerInAnyCase) {
   f.computer = "PC-2";
   EXPECT_FALSE(f.Keeps(r));
   Moment m;
-  for (const char* bad : {"2026-13-01", "2026-12-32", "26-12-01", "2026/12/01", "2026-12-1", ""}) {
+  for (const char* bad : {"2026-13-01", "2026-12-32", "26-12-01", "2026/12/01", "2026-12-1", "",
+                          "2026-02-29", "2026-04-31", "0000-01-01", "1979-12-31", "2100-01-01"}) {
     EXPECT_FALSE(report::ParseIsoDate(bad, m)) << bad;
+  }
+  for (const char* good : {"2028-02-29", "2000-02-29", "1980-01-01", "2099-12-31"}) {
+    EXPECT_TRUE(report::ParseIsoDate(good, m)) << good;
   }
 }
 
