@@ -117,8 +117,8 @@ class Tally {
     result_.decoder = decoder_.get();
   }
 
-  // One line, the `line`th of the file `name`.
-  void Line(std::string_view text, const std::string& name, long long line) {
+  // Text that is one record, or no record.
+  void Record(std::string_view text, const std::string& name, long long line) {
     report::ReadLine(text, result_);
     if (result_.unreadable) unreadable.Note(name, line);
     for (std::size_t i = 0; i < result_.count; ++i) {
@@ -139,6 +139,20 @@ class Tally {
     long long lines = 0;
   };
 
+  // Text up to an LF (or the file's end), numbered on from `at`: a byte
+  // order mark before the first line is skipped; every CR at its end is
+  // dropped (CR LF, CR CR LF); a CR inside it ends a line too (a log written
+  // with CR line ends).
+  void Line(std::string_view text, const std::string& name, Position& at) {
+    if (at.lines == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;) {
+      Record(text.substr(0, cr), name, ++at.lines);
+      text.remove_prefix(cr + 1);
+    }
+    Record(text, name, ++at.lines);
+  }
+
   // A block of the file: every line it ends, numbered on from `at`.
   void Block(std::string_view block, const std::string& name, Position& at) {
     std::size_t start = 0;
@@ -148,12 +162,11 @@ class Tally {
         at.carry.append(block.substr(start));
         return;
       }
-      ++at.lines;
       if (at.carry.empty()) {
-        Line(block.substr(start, end - start), name, at.lines);
+        Line(block.substr(start, end - start), name, at);
       } else {
         at.carry.append(block.substr(start, end - start));
-        Line(at.carry, name, at.lines);
+        Line(at.carry, name, at);
         at.carry.clear();
       }
       start = end + 1;
@@ -163,8 +176,7 @@ class Tally {
   // The file's last line, when it has no line end.
   void End(const std::string& name, Position& at) {
     if (at.carry.empty()) return;
-    ++at.lines;
-    Line(at.carry, name, at.lines);
+    Line(at.carry, name, at);
     at.carry.clear();
   }
 

@@ -44,6 +44,18 @@ cmp -s stdin.out "$fixtures/quirks.table" || fail "standard input: $(cat stdin.o
 run quirks.log quirks.log
 grep -q '^16 records from 4 computers' out || fail "two files: $OUT"
 
+# Line ends as editors and other systems leave them: a byte order mark
+# before the first line, CR CR LF, CR alone. The same table, the same lines
+# named.
+{ printf '\xef\xbb\xbf'; cat quirks.log; } >bom.log
+sed 's/\r*$/\r\r/' quirks.log >crcrlf.log
+tr -d '\n' <quirks.log >cr.log
+for f in bom.log crcrlf.log cr.log; do
+  run "$f"
+  cmp -s out "$fixtures/quirks.table" || fail "$f: $(diff out "$fixtures/quirks.table")"
+  [ "$ERR" = "corvane-report: 4 lines are no record: $f:6, $f:7, $f:8, $f:10" ] || fail "$f: $ERR"
+done
+
 # Filters.
 run --computer lab-01 quirks.log
 [ "$(grep -c . out)" = 3 ] && grep -q '^LAB-01 .* 2 2026-12-03 08:02 2026-12-04 09:00 MÜLLER *5$' out ||
