@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <sched.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -262,7 +263,7 @@ class Reader {
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < (64 << 20)) {
       return false;
     }
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = Processors();
     const std::size_t parts = std::min<std::size_t>(cores == 0 ? 1 : cores, 16);
     if (parts < 2) return false;
     const off_t size = st.st_size;
@@ -301,6 +302,15 @@ class Reader {
       whole = whole && p.whole;
     }
     return true;
+  }
+
+  // The processors this process may run on (taskset, a cgroup's cpuset),
+  // not the machine's.
+  static unsigned Processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
   }
 
   // The offset of the first LF at or after `at`, or -1 (none before `size`,

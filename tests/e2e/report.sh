@@ -146,6 +146,18 @@ unmark piped.out
 tr -d '\r' <piped.err | sed 's/(standard input)/large.log/g' >piped.err2
 cmp -s large.out piped.out || fail "large: the table differs from one pass: $(diff large.out piped.out | head)"
 cmp -s large.err piped.err2 || fail "large: standard error differs: $(cat large.err) / $(cat piped.err2)"
+# The reader's threads follow the processors the report may run on.
+if [[ "${report[0]}" != *wine-run* ]]; then
+  need strace taskset
+  for cpus in 0 0,1; do
+    taskset -c "$cpus" strace -f -qq -e trace=clone,clone3 -o threads.txt "${report[@]}" large.log >/dev/null 2>&1 ||
+      fail "large under taskset -c $cpus: status $?"
+    started=$(grep -Ec '(clone|clone3)\(' threads.txt || true)
+    want=$(( $(tr ',' '\n' <<<"$cpus" | wc -l) ))
+    [ "$want" = 1 ] && want=0  # one processor: one pass, no thread
+    [ "$started" = "$want" ] || fail "taskset -c $cpus: $started threads started, want $want"
+  done
+fi
 rm -f large.log
 
 # A log cut short while it is read (logrotate's copytruncate, ": > log"):
