@@ -217,7 +217,8 @@ bool StartsRecord(std::string_view text) {
       text.substr(0, first + 1 + kLongest).find(record_format::kFieldSeparator, first + 1);
   if (second == std::string_view::npos) return false;
   Moment m;
-  return ParseDate(text.substr(0, first), m) && ParseTime(text.substr(first + 1, second - first - 1), m);
+  return ParseDate(text.substr(0, first), m) &&
+         ParseTime(text.substr(first + 1, second - first - 1), m);
 }
 
 bool ParseRecord(std::string_view text, Record& record) {

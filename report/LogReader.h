@@ -43,7 +43,6 @@ struct LineResult {
 // UTF-8, any other in the result's code page.
 void ReadLine(std::string_view line, LineResult& result);
 
-
 // The record's fields, from text already in UTF-8: the first two commas end
 // the date and the time, the last two begin the computer and the warning.
 // False when the text is no record.

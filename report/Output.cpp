@@ -1,6 +1,5 @@
 #include "report/Output.h"
 
-
 namespace report {
 
 namespace {
@@ -45,8 +44,8 @@ std::string Right(const std::string& text, std::size_t width) {
 std::string Number(long long v) {
   // Plain decimal, no locale: the C runtime's formatting is not needed.
   const bool negative = v < 0;
-  unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v)
-                                  : static_cast<unsigned long long>(v);
+  unsigned long long u =
+      negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   std::string digits;
   do {
     digits.insert(digits.begin(), char('0' + u % 10));
@@ -127,13 +126,12 @@ std::string FormatSummary(const std::vector<ComputerSummary>& rows, long long re
   std::string out;
   if (format == Format::Table) {
     out += Fit("COMPUTER", kComputer) + " " + Right("RECORDS", kRecords) + " " +
-           Fit("FIRST SEEN", kSeen) + " " + Fit("LAST SEEN", kSeen) + " " + Fit("LAST USER", kUser) +
-           " " + "BELOW %\n";
+           Fit("FIRST SEEN", kSeen) + " " + Fit("LAST SEEN", kSeen) + " " +
+           Fit("LAST USER", kUser) + " " + "BELOW %\n";
     for (const ComputerSummary& r : rows) {
-      std::string line = Fit(r.computer, kComputer) + " " +
-                         Right(Number(r.records), kRecords) + " " + Seen(r.firstSeen) +
-                         " " + Seen(r.lastSeen) + " " + Fit(r.lastUser, kUser) + " " +
-                         Fit(Thresholds(r), kThresholds);
+      std::string line = Fit(r.computer, kComputer) + " " + Right(Number(r.records), kRecords) +
+                         " " + Seen(r.firstSeen) + " " + Seen(r.lastSeen) + " " +
+                         Fit(r.lastUser, kUser) + " " + Fit(Thresholds(r), kThresholds);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
     }
@@ -152,9 +150,9 @@ std::string FormatSummary(const std::vector<ComputerSummary>& rows, long long re
   } else if (format == Format::Csv) {
     out += "computer,records,first_seen,last_seen,last_user,thresholds\r\n";
     for (const ComputerSummary& r : rows) {
-      out += CsvCell(r.computer) + "," + Number(r.records) + "," +
-             IsoDateTime(r.firstSeen) + "," + IsoDateTime(r.lastSeen) + "," + CsvCell(r.lastUser) +
-             "," + CsvCell(Thresholds(r)) + "\r\n";
+      out += CsvCell(r.computer) + "," + Number(r.records) + "," + IsoDateTime(r.firstSeen) + "," +
+             IsoDateTime(r.lastSeen) + "," + CsvCell(r.lastUser) + "," + CsvCell(Thresholds(r)) +
+             "\r\n";
     }
   } else {
     out += "[";
@@ -171,6 +169,43 @@ std::string FormatSummary(const std::vector<ComputerSummary>& rows, long long re
              IsoDateTime(r.firstSeen) + "\", \"last_seen\": \"" + IsoDateTime(r.lastSeen) +
              "\", \"last_user\": " + JsonString(r.lastUser) + ", \"thresholds\": [" + thresholds +
              "]}";
+      first = false;
+    }
+    out += rows.empty() ? "]\n" : "\n]\n";
+  }
+  return out;
+}
+
+std::string FormatUsers(const std::vector<UserSummary>& rows, long long records, Format format) {
+  constexpr std::size_t kName = 30, kComputers = 9;
+  std::string out;
+  if (format == Format::Table) {
+    out += Fit("USER", kName) + " " + Right("RECORDS", kRecords) + " " +
+           Right("COMPUTERS", kComputers) + " " + Fit("FIRST SEEN", kSeen) + " LAST SEEN\n";
+    for (const UserSummary& r : rows) {
+      out += Fit(r.user, kName) + " " + Right(Number(r.records), kRecords) + " " +
+             Right(Number(static_cast<long long>(r.computers)), kComputers) + " " +
+             Seen(r.firstSeen) + " " + Seen(r.lastSeen) + "\n";
+    }
+    out += Number(records) + (records == 1 ? " record" : " records") + " from " +
+           Number(static_cast<long long>(rows.size())) + (rows.size() == 1 ? " user" : " users") +
+           "\n";
+  } else if (format == Format::Csv) {
+    out += "user,records,computers,first_seen,last_seen\r\n";
+    for (const UserSummary& r : rows) {
+      out += CsvCell(r.user) + "," + Number(r.records) + "," +
+             Number(static_cast<long long>(r.computers)) + "," + IsoDateTime(r.firstSeen) + "," +
+             IsoDateTime(r.lastSeen) + "\r\n";
+    }
+  } else {
+    out += "[";
+    bool first = true;
+    for (const UserSummary& r : rows) {
+      out += std::string(first ? "\n" : ",\n") + "  {\"user\": " + JsonString(r.user) +
+             ", \"records\": " + Number(r.records) +
+             ", \"computers\": " + Number(static_cast<long long>(r.computers)) +
+             ", \"first_seen\": \"" + IsoDateTime(r.firstSeen) + "\", \"last_seen\": \"" +
+             IsoDateTime(r.lastSeen) + "\"}";
       first = false;
     }
     out += rows.empty() ? "]\n" : "\n]\n";

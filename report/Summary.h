@@ -3,6 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -15,17 +18,28 @@ namespace report {
 
 struct Filter {
   std::optional<Moment> since;  // records from this day on
-  std::string computer;         // upper-case; empty: every computer
+  std::optional<Moment> until;  // records up to this day, that day included
+  std::string computer;         // folded (see Fold); empty: every computer
+  std::string user;             // folded; empty: every user
 
   bool Keeps(const Record& record) const;
 };
 
 struct ComputerSummary {
-  std::string computer;
+  std::string computer;  // as most of its records spell it
   long long records = 0;
   Moment firstSeen, lastSeen;
-  std::string lastUser;  // the user of the most recent record
-  std::bitset<100> thresholds;  // the thresholds crossed, 1 to 99
+  std::string lastUser;                                      // the user of the most recent record
+  std::bitset<100> thresholds;                               // the thresholds crossed, 1 to 99
+  std::vector<std::pair<std::string, long long>> spellings;  // each spelling, how often
+};
+
+// Per user, with --by user.
+struct UserSummary {
+  std::string user;  // as most of its records spell it
+  long long records = 0;
+  std::size_t computers = 0;  // how many computers the user's records name
+  Moment firstSeen, lastSeen;
 };
 
 // Adds records one by one; memory grows with the computers, not the records.
@@ -58,5 +72,28 @@ class Summary {
 
 // Upper-cases ASCII letters, as the program wrote the names.
 std::string UpperAscii(std::string text);
+
+// A name as the report compares names: UTF-8 with its letters in capitals
+// (ASCII, Latin-1, Cyrillic), the Turkish dotted capital I and dotless small
+// i taken for I, so that LAB-İ, LAB-ı, lab-i and LAB-I are one computer.
+std::string Fold(std::string_view utf8);
+
+// Adds records one by one, per user.
+class UserTally {
+ public:
+  void Add(const Record& record);
+  void Merge(const UserTally& later);
+  // Most recent first; for the same moment, by name.
+  std::vector<UserSummary> Rows() const;
+
+ private:
+  struct Row {
+    long long records = 0;
+    Moment firstSeen, lastSeen;
+    std::vector<std::pair<std::string, long long>> spellings;
+    std::unordered_set<std::string> computers;  // folded
+  };
+  std::unordered_map<std::string, Row> rows_;  // by folded name
+};
 
 }  // namespace report

@@ -39,8 +39,9 @@ namespace {
 #endif
 
 constexpr char kUsage[] =
-    "usage: corvane-report [--since YYYY-MM-DD] [--computer NAME] [--records]\n"
-    "                      [--format table|csv|json] [--encoding CODEPAGE]\n"
+    "usage: corvane-report [-s|--since DATE] [-u|--until DATE] [-c|--computer NAME]\n"
+    "                      [--user NAME] [-b|--by computer|user] [-r|--records]\n"
+    "                      [-f|--format table|csv|json] [-e|--encoding CODEPAGE]\n"
     "                      [FILE|FOLDER...]\n";
 
 constexpr char kHelp[] =
@@ -53,23 +54,33 @@ constexpr char kHelp[] =
     "cut short by a full disk, an empty line, junk) are counted and named on\n"
     "standard error. The files are only read.\n"
     "\n"
-    "  --since YYYY-MM-DD   only records from that day on\n"
-    "  --computer NAME      only that computer's records (any case)\n"
-    "  --records            the records themselves, cleaned up, in the log's order\n"
-    "  --format FORMAT      table (the default), csv (RFC 4180) or json\n"
-    "  --encoding CODEPAGE  the code page of names that are not UTF-8 (" DEFAULT_PAGE
+    "  -s, --since DATE       only records from that day (YYYY-MM-DD) on\n"
+    "  -u, --until DATE       only records up to that day, that day included\n"
+    "  -c, --computer NAME    only that computer's records (any case)\n"
+    "      --user NAME        only that user's records (any case)\n"
+    "  -b, --by user          one row per user: records, computers, first and last\n"
+    "                         seen (--by computer, the default: one per computer)\n"
+    "  -r, --records          the records themselves, cleaned up, in the log's order\n"
+    "  -f, --format FORMAT    table (the default), csv (RFC 4180) or json\n"
+    "  -e, --encoding PAGE    the code page of names that are not UTF-8\n"
+    "                         (" DEFAULT_PAGE
     ")\n"
-    "  --help               this text\n"
-    "  --version            the version\n"
+    "  -h, --help             this text\n"
+    "  -V, --version          the version\n"
+    "\n"
+    "An option's value may follow it after = (--since=2026-12-01) or, for a\n"
+    "short one, at once (-fcsv); -- ends the options.\n"
     "\n"
     "Exit status: 0 when every file was read (lines that are no record\n"
     "included), 1 when a file could not be opened, was cut short while it was\n"
-    "read, or a folder holds no log, 2 for a usage error.\n";
+    "read, a folder holds no log or the output could not be written, 2 for a\n"
+    "usage error.\n";
 
 struct Options {
   std::string encoding;  // empty: the default
   report::Filter filter;
   bool records = false;
+  bool byUser = false;
   report::Format format = report::Format::Table;
   std::vector<std::string> files;
 };
@@ -127,6 +138,8 @@ class Tally {
       if (!options_.filter.Keeps(r)) continue;
       if (options_.records) {
         Write(writer_.Row(r));
+      } else if (options_.byUser) {
+        users.Add(r);
       } else {
         summary.Add(r);
       }
@@ -184,6 +197,7 @@ class Tally {
   report::RecordWriter& Writer() { return writer_; }
 
   report::Summary summary;
+  report::UserTally users;
   Unreadable unreadable;
 
  private:
@@ -234,7 +248,14 @@ class Reader {
       Write(tally_.Writer().End());
     } else {
       const report::Summary& summary = tally_.summary;
-      Write(report::FormatSummary(summary.Rows(), summary.Records(), options_.format));
+      if (options_.byUser) {
+        const auto rows = tally_.users.Rows();
+        long long records = 0;
+        for (const auto& row : rows) records += row.records;
+        Write(report::FormatUsers(rows, records, options_.format));
+      } else {
+        Write(report::FormatSummary(summary.Rows(), summary.Records(), options_.format));
+      }
     }
     const Unreadable& unreadable = tally_.unreadable;
     if (unreadable.count > 0) {
@@ -292,6 +313,7 @@ class Reader {
     long long before = 0;
     for (const Part& p : partsRead) {
       tally_.summary.Merge(p.tally->summary);
+      tally_.users.Merge(p.tally->users);
       for (const auto& [file, line] : p.tally->unreadable.first) {
         if (tally_.unreadable.first.size() < Unreadable::kNamed) {
           tally_.unreadable.first.emplace_back(file, before + line);
@@ -356,6 +378,85 @@ class Reader {
 
 }  // namespace
 
+// The options: a long name, a short one (0: none), what a value is (null:
+// it takes none).
+struct Option {
+  const char* name;
+  char letter;
+  const char* value;
+};
+
+constexpr Option kOptions[] = {
+    {"since", 's', "a date as YYYY-MM-DD"},
+    {"until", 'u', "a date as YYYY-MM-DD"},
+    {"computer", 'c', "a name"},
+    {"user", 0, "a name"},
+    {"by", 'b', "computer or user"},
+    {"records", 'r', nullptr},
+    {"format", 'f', "table, csv or json"},
+    {"encoding", 'e', "a code page"},
+    {"help", 'h', nullptr},
+    {"version", 'V', nullptr},
+};
+
+const Option* FindOption(const std::string& name) {
+  for (const Option& o : kOptions) {
+    if (name == o.name) return &o;
+  }
+  return nullptr;
+}
+
+const Option* FindOption(char letter) {
+  for (const Option& o : kOptions) {
+    if (o.letter != 0 && letter == o.letter) return &o;
+  }
+  return nullptr;
+}
+
+// Takes one option into `options`; what is wrong with it, or nothing.
+std::string Apply(const Option& option, const std::string& value, Options& options, bool& done) {
+  const std::string name = option.name;
+  const std::string wants = "--" + name + " wants " + (option.value ? option.value : "");
+  if (name == "help") {
+    Write(kUsage);
+    Write(kHelp);
+    done = true;
+  } else if (name == "version") {
+    Write("corvane-report " CORVANE_VERSION "\n");
+    done = true;
+  } else if (name == "records") {
+    options.records = true;
+  } else if (name == "since" || name == "until") {
+    report::Moment day;
+    if (!report::ParseIsoDate(value, day)) return wants;
+    (name == "since" ? options.filter.since : options.filter.until) = day;
+  } else if (name == "computer" || name == "user") {
+    if (value.empty()) return wants;
+    (name == "computer" ? options.filter.computer : options.filter.user) =
+        report::Fold(report::ArgumentText(value.c_str()));
+  } else if (name == "by") {
+    if (value != "computer" && value != "user") return wants;
+    options.byUser = value == "user";
+  } else if (name == "format") {
+    if (value == "table") {
+      options.format = report::Format::Table;
+    } else if (value == "csv") {
+      options.format = report::Format::Csv;
+    } else if (value == "json") {
+      options.format = report::Format::Json;
+    } else {
+      return wants;
+    }
+  } else if (name == "encoding") {
+    if (value.empty()) return wants;
+    if (report::Decoder::Open(value) == nullptr) {
+      return "this system has no code page " + report::ArgumentText(value.c_str());
+    }
+    options.encoding = value;
+  }
+  return {};
+}
+
 int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
@@ -363,70 +464,60 @@ int main(int argc, char** argv) {
   report::streams::Open();
   Options options;
   bool onlyFiles = false;
+  bool done = false;  // --help or --version: nothing to read
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    // --name=value stands for --name value.
-    std::optional<std::string> attached;
-    if (!onlyFiles && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-      const std::size_t equals = arg.find('=');
-      if (equals != std::string::npos) {
-        attached = arg.substr(equals + 1);
-        arg.erase(equals);
-      }
-    }
-    bool took = false;                                  // whether the option took its value
-    auto value = [&]() -> std::optional<std::string> {  // the option's value
-      took = true;
-      if (attached) return attached;
-      if (i + 1 < argc) return std::string(argv[++i]);
-      return std::nullopt;
-    };
+    const std::string arg = argv[i];
     if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(argv[i]);
-    } else if (arg == "--") {
-      onlyFiles = true;
-    } else if (arg == "--help" || arg == "-h") {
-      Write(kUsage);
-      Write(kHelp);
-    } else if (arg == "--version") {
-      Write("corvane-report " CORVANE_VERSION "\n");
-    } else if (arg == "--records") {
-      options.records = true;
-    } else if (arg == "--since") {
-      const auto v = value();
-      report::Moment day;
-      if (!v || !report::ParseIsoDate(*v, day)) {
-        return Usage("--since wants a date as YYYY-MM-DD");
-      }
-      options.filter.since = day;
-    } else if (arg == "--computer") {
-      const auto v = value();
-      if (!v || v->empty()) return Usage("--computer wants a name");
-      options.filter.computer = report::UpperAscii(report::ArgumentText(v->c_str()));
-    } else if (arg == "--format") {
-      const std::string f = value().value_or("");
-      if (f == "table") {
-        options.format = report::Format::Table;
-      } else if (f == "csv") {
-        options.format = report::Format::Csv;
-      } else if (f == "json") {
-        options.format = report::Format::Json;
-      } else {
-        return Usage("--format wants table, csv or json");
-      }
-    } else if (arg == "--encoding") {
-      const auto v = value();
-      if (!v || v->empty()) return Usage("--encoding wants a code page");
-      if (report::Decoder::Open(*v) == nullptr) {
-        return Usage("this system has no code page " + report::ArgumentText(v->c_str()));
-      }
-      options.encoding = *v;
-    } else {
-      return Usage("unknown option " + report::ArgumentText(arg.c_str()));
+      options.files.push_back(arg);
+      continue;
     }
-    if (attached && !took) return Usage(arg + " takes no value");
-    if (arg == "--help" || arg == "--version" || arg == "-h") return Finish(0);
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    // --name, --name=value, --name value; -x, -xvalue, -x value, and flags
+    // together (-rV).
+    std::vector<std::pair<const Option*, std::optional<std::string>>> given;
+    if (arg.compare(0, 2, "--") == 0) {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+      const Option* option = FindOption(name);
+      if (option == nullptr) return Usage("unknown option " + report::ArgumentText(arg.c_str()));
+      std::optional<std::string> value;
+      if (equals != std::string::npos) {
+        if (!option->value) return Usage("--" + name + " takes no value");
+        value = arg.substr(equals + 1);
+      } else if (option->value) {
+        if (i + 1 >= argc) return Usage("--" + name + " wants " + option->value);
+        value = argv[++i];
+      }
+      given.emplace_back(option, value);
+    } else {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const Option* option = FindOption(arg[k]);
+        if (option == nullptr) {
+          return Usage("unknown option -" + report::ArgumentText(arg.substr(k, 1).c_str()));
+        }
+        if (!option->value) {
+          given.emplace_back(option, std::nullopt);
+          continue;
+        }
+        if (k + 1 < arg.size()) {
+          given.emplace_back(option, arg.substr(k + 1));
+        } else if (i + 1 < argc) {
+          given.emplace_back(option, std::string(argv[++i]));
+        } else {
+          return Usage(std::string("-") + arg[k] + " wants " + option->value);
+        }
+        break;
+      }
+    }
+    for (const auto& [option, value] : given) {
+      const std::string error = Apply(*option, value.value_or(""), options, done);
+      if (!error.empty()) return Usage(error);
+    }
   }
+  if (done) return Finish(0);
   if (options.files.empty()) options.files.push_back("-");
 
   // Notepad and Excel read a file as UTF-8 by its mark; JSON has none.

@@ -69,7 +69,7 @@ run --records --format csv --computer lab-02 quirks.log
 grep -q "^2026-12-05,10:00:00,LAB-02,\"'=HYPERLINK(\"\"http://x\"\")\",20"$'\r$' out ||
   fail "a formula in a CSV cell: $(cat -A out)"
 run --format json quirks.log
-python3 -c 'import json, sys; rows = json.load(open(sys.argv[1])); assert [r["computer"] for r in rows] == ["LAB-03", "WS-ACCT-07", "LAB-02", "LAB-01"], rows; assert rows[3]["last_user"] == "MÜLLER" and rows[1]["thresholds"] == [10, 15], rows' out ||
+python3 -c 'import json, sys; rows = json.load(open(sys.argv[1])); assert [r["computer"] for r in rows] == ["lab-03", "WS-ACCT-07", "LAB-02", "LAB-01"], rows; assert rows[3]["last_user"] == "MÜLLER" and rows[1]["thresholds"] == [10, 15], rows' out ||
   fail "json: $OUT"
 
 # Exit statuses: a file that cannot be opened is named and gives 1 (the
@@ -77,7 +77,8 @@ python3 -c 'import json, sys; rows = json.load(open(sys.argv[1])); assert [r["co
 run quirks.log missing.log
 [ "$RC" = 1 ] && grep -q "cannot open missing.log" err && grep -q '^8 records' out || fail "missing file: $RC $ERR"
 for bad in "--since 2026-13-01" "--since" "--format xml" "--bogus" "--computer" "--encoding" \
-           "--encoding no-such-page" "--records=yes" "--since=2026-13-01"; do
+           "--encoding no-such-page" "--records=yes" "--since=2026-13-01" "--until 2026-02-30" \
+           "--by host" "-x" "-s" "--user"; do
   # shellcheck disable=SC2086
   run quirks.log $bad
   [ "$RC" = 2 ] && [ "$(wc -l <err)" = 1 ] && [ -z "$OUT" ] || fail "$bad: status $RC, $ERR"
@@ -86,6 +87,24 @@ run --help
 [ "$RC" = 0 ] && grep -q -- '--format' out || fail "--help: $RC"
 run --version
 [ "$RC" = 0 ] && grep -Eq '^corvane-report [0-9]+\.[0-9]+' out || fail "--version: $RC $OUT"
+
+# Per user; a user or a day range; short forms as the manual page gives them.
+run --by user quirks.log
+[ "$RC" = 0 ] && grep -q '^USER  *RECORDS COMPUTERS FIRST SEEN  *LAST SEEN$' out &&
+  grep -q '^MÜLLER  *2  *2 2026-12-02 08:01 2026-12-04 09:00$' out &&
+  grep -q '^8 records from 7 users$' out || fail "--by user: $OUT"
+run -b user -f csv quirks.log
+grep -q '^user,records,computers,first_seen,last_seen'$'\r''$' out || fail "-b user -f csv: $OUT"
+run --user müller quirks.log
+grep -q '^2 records from 2 computers' out || fail "--user müller: $OUT"
+run --until 2026-12-02 quirks.log
+grep -q '^2 records from 1 computer, 2026-12-01 07:59 to 2026-12-02 08:01$' out || fail "--until: $OUT"
+run --records --since 2026-12-06 --format csv quirks.log
+cp out long.out
+run -rs2026-12-06 -f csv quirks.log
+cmp -s out long.out || fail "-rs2026-12-06 -f csv differs from the long options: $OUT"
+run -V
+[ "$RC" = 0 ] && grep -q '^corvane-report ' out || fail "-V: $RC $OUT"
 
 # An option's value after "=" as after a space.
 run --since=2026-12-06 --records --format=csv quirks.log

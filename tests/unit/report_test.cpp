@@ -103,21 +103,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"month_13", "13/18/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"february_30", "02/30/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"april_31", "04/31/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
-        LineCase{"february_29_of_a_common_year", "02/29/2026,08:14:03,J,W," + kW + "10 % !", true,
-                 {}},
-        LineCase{"february_29_of_a_leap_year", "02/29/2028,08:14:03,J,W," + kW + "10 % !", false,
+        LineCase{
+            "february_29_of_a_common_year", "02/29/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
+        LineCase{"february_29_of_a_leap_year",
+                 "02/29/2028,08:14:03,J,W," + kW + "10 % !",
+                 false,
                  {"2028-02-29T08:14:03|J|W|10"}},
-        LineCase{"february_29_of_2000", "02/29/2000,08:14:03,J,W," + kW + "10 % !", false,
+        LineCase{"february_29_of_2000",
+                 "02/29/2000,08:14:03,J,W," + kW + "10 % !",
+                 false,
                  {"2000-02-29T08:14:03|J|W|10"}},
-        LineCase{"december_31", "12/31/2026,23:59:59,J,W," + kW + "10 % !", false,
+        LineCase{"december_31",
+                 "12/31/2026,23:59:59,J,W," + kW + "10 % !",
+                 false,
                  {"2026-12-31T23:59:59|J|W|10"}},
         LineCase{"day_32", "01/32/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"day_0", "01/00/2026,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"year_0000", "01/01/0000,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"year_1979", "12/31/1979,23:59:59,J,W," + kW + "10 % !", true, {}},
-        LineCase{"year_1980", "01/01/1980,00:00:00,J,W," + kW + "10 % !", false,
+        LineCase{"year_1980",
+                 "01/01/1980,00:00:00,J,W," + kW + "10 % !",
+                 false,
                  {"1980-01-01T00:00:00|J|W|10"}},
-        LineCase{"year_2099", "12/31/2099,23:59:59,J,W," + kW + "10 % !", false,
+        LineCase{"year_2099",
+                 "12/31/2099,23:59:59,J,W," + kW + "10 % !",
+                 false,
                  {"2099-12-31T23:59:59|J|W|10"}},
         LineCase{"year_2100", "01/01/2100,00:00:00,J,W," + kW + "10 % !", true, {}},
         LineCase{"hour_24", "12/18/2026,24:14:03,J,W," + kW + "10 % !", true, {}},
@@ -188,7 +198,8 @@ TEST(Summary, ACodePageNameAndItsUtf8AreOneComputer) {
   report::Summary summary;
   for (const std::string& computer :
        {std::string("\x83\x65\x83\x58\x83\x67"), std::string("テスト")}) {
-    report::ReadLine("12/18/2026,08:14:03,J," + computer + "," + kW + "10 % !", line);
+    const std::string text = "12/18/2026,08:14:03,J," + computer + "," + kW + "10 % !";
+    report::ReadLine(text, line);  // the record points into text
     ASSERT_EQ(line.count, 1u);
     summary.Add(line.records[0]);
   }
@@ -196,6 +207,68 @@ TEST(Summary, ACodePageNameAndItsUtf8AreOneComputer) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].computer, "テスト");
   EXPECT_EQ(rows[0].records, 2);
+}
+
+TEST(Fold, OneSpellingForEveryCaseOfAName) {
+  const struct {
+    const char *in, *out;
+  } cases[] = {{"LAB-İ", "LAB-I"},   {"LAB-ı", "LAB-I"},
+               {"lab-i", "LAB-I"},   {"LAB-I", "LAB-I"},
+               {"müller", "MÜLLER"}, {"иванов-пк", "ИВАНОВ-ПК"},
+               {"ÿ", "Ÿ"},           {"÷", "÷"},
+               {"テスト", "テスト"}, {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(report::Fold(c.in), c.out) << c.in;
+}
+
+// Records of one machine that a Turkish-locale user wrote as LAB-İ and others
+// as lab-i and LAB-I: one row, named as most of them spell it.
+TEST(Summary, OneComputerWhateverTheCaseShownAsMostSpellIt) {
+  report::LineResult line;
+  report::Summary summary, first, second;
+  const char* names[] = {"LAB-İ", "lab-i", "LAB-İ", "LAB-I", "LAB-ı"};
+  int n = 0;
+  for (const char* computer : names) {
+    const std::string text =
+        std::string("12/18/2026,08:14:0") + char('0' + n) + ",J," + computer + "," + kW + "10 % !";
+    report::ReadLine(text, line);  // the record points into text
+    ASSERT_EQ(line.count, 1u) << computer;
+    summary.Add(line.records[0]);
+    (n < 2 ? first : second).Add(line.records[0]);
+    ++n;
+  }
+  for (report::Summary* s : {&summary, &(first.Merge(second), first)}) {
+    const auto rows = s->Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].computer, "LAB-İ");
+    EXPECT_EQ(rows[0].records, 5);
+  }
+}
+
+TEST(UserTally, PerUserRecordsComputersAndDays) {
+  report::LineResult line;
+  report::UserTally users, first, second;
+  const char* lines[] = {"12/01/2026,08:00:00,ANN,PC-1,", "12/03/2026,08:00:00,ann,pc-2,",
+                         "12/02/2026,08:00:00,BOB,PC-1,", "12/05/2026,08:00:00,ANN,PC-1,"};
+  int n = 0;
+  for (const char* text : lines) {
+    const std::string record = std::string(text) + kW + "10 % !";
+    report::ReadLine(record, line);
+    ASSERT_EQ(line.count, 1u) << text;
+    users.Add(line.records[0]);
+    (n++ < 2 ? first : second).Add(line.records[0]);
+  }
+  first.Merge(second);
+  for (const report::UserTally* t : {&users, &first}) {
+    const auto rows = t->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].user, "ANN");
+    EXPECT_EQ(rows[0].records, 3);
+    EXPECT_EQ(rows[0].computers, 2u) << "PC-1 and pc-2 are two computers, PC-1 twice is one";
+    EXPECT_EQ(report::IsoDateTime(rows[0].firstSeen), "2026-12-01T08:00:00");
+    EXPECT_EQ(report::IsoDateTime(rows[0].lastSeen), "2026-12-05T08:00:00");
+    EXPECT_EQ(rows[1].user, "BOB");
+    EXPECT_EQ(rows[1].records, 1);
+  }
 }
 
 TEST(Summary, OneRowPerComputerMostRecentFirstWithTheLastUserAndTheThresholds) {
@@ -223,6 +296,24 @@ TEST(Summary, OneRowPerComputerMostRecentFirstWithTheLastUserAndTheThresholds) {
   EXPECT_EQ(rows[1].lastUser, "ANN") << "the most recent record's user, not the last line's";
   EXPECT_EQ(report::Thresholds(rows[1]), "10 15");
   EXPECT_EQ(s.Records(), 4);
+}
+
+TEST(Filter, UntilADayIncludedAndOneUserInAnyCase) {
+  report::Filter f;
+  ASSERT_TRUE(report::ParseIsoDate("2026-12-02", *(f.until = Moment{})));
+  report::LineResult line;
+  const std::string before = "12/02/2026,23:59:59,Müller,PC-1," + kW + "10 % !";
+  const std::string after = "12/03/2026,00:00:00,Müller,PC-1," + kW + "10 % !";
+  report::ReadLine(before, line);
+  ASSERT_EQ(line.count, 1u);
+  EXPECT_TRUE(f.Keeps(line.records[0]));
+  report::ReadLine(after, line);
+  EXPECT_FALSE(f.Keeps(line.records[0]));
+  f.until.reset();
+  f.user = report::Fold("MÜLLER");
+  EXPECT_TRUE(f.Keeps(line.records[0]));
+  f.user = report::Fold("BOB");
+  EXPECT_FALSE(f.Keeps(line.records[0]));
 }
 
 TEST(Filter, SinceADayAndOneComputerInAnyCase) {
