@@ -1,5 +1,7 @@
 #include "report/Output.h"
 
+#include "base/utf8.h"
+
 namespace report {
 
 namespace {
@@ -20,16 +22,6 @@ std::string Time(const Moment& m) {
 // The table's columns: with the single spaces between them, 79 characters,
 // so that no 80-column terminal wraps a row.
 constexpr std::size_t kComputer = 16, kRecords = 7, kSeen = 16, kUser = 12, kThresholds = 7;
-
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t CodePoints(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text) n += IsContinuation(c) ? 0u : 1u;
-  return n;
-}
 
 std::string Seen(const Moment& m) {
   return IsoDate(m) + " " + Two(m.hour) + ":" + Two(m.minute);
@@ -96,19 +88,49 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::string Fit(std::string_view text, std::size_t width) {
-  const std::size_t length = CodePoints(text);
-  if (length <= width) return std::string(text) + std::string(width - length, ' ');
-  std::string out;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!IsContinuation(text[i])) {
-      if (kept == width - 1) break;
-      ++kept;
-    }
-    out += text[i];
+std::size_t CellWidth(char32_t c) {
+  // Combining marks and zero-width characters take no cell of their own.
+  static constexpr char32_t kZero[][2] = {
+      {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
+      {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+      {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}};
+  // East Asian wide and fullwidth characters take two.
+  static constexpr char32_t kWide[][2] = {
+      {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+      {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+      {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+      {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
+  if (c < 0x300) return 1;
+  for (const auto& r : kZero) {
+    if (c >= r[0] && c <= r[1]) return 0;
   }
-  return out + "\u2026";
+  for (const auto& r : kWide) {
+    if (c >= r[0] && c <= r[1]) return 2;
+  }
+  return 1;
+}
+
+std::size_t Cells(std::string_view text) {
+  std::size_t cells = 0;
+  for (std::size_t i = 0; i < text.size();) cells += CellWidth(base::NextUtf8(text, i));
+  return cells;
+}
+
+std::string Fit(std::string_view text, std::size_t width) {
+  const std::size_t cells = Cells(text);
+  if (cells <= width) return std::string(text) + std::string(width - cells, ' ');
+  // Whole characters (with the marks that follow them) while they leave a
+  // cell for the ellipsis; a wide one that does not fit leaves a space.
+  std::string out;
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const std::size_t w = CellWidth(base::NextUtf8(text, i));
+    if (used + w > width - 1) break;
+    used += w;
+    out.append(text.substr(start, i - start));
+  }
+  return out + "\u2026" + std::string(width - 1 - used, ' ');
 }
 
 std::string Thresholds(const ComputerSummary& s) {

@@ -363,6 +363,12 @@ TEST(Output, JsonStringsAndTableCells) {
   EXPECT_EQ(report::Fit("A-VERY-LONG-NAME", 8), "A-VERY-\xe2\x80\xa6");
   EXPECT_EQ(report::Fit("\xc3\x9c\xc3\x9c\xc3\x9c", 2), "\xc3\x9c\xe2\x80\xa6")
       << "cut by characters, not bytes";
+  // Cells, not characters: two wide characters fill four, a combining mark
+  // none; a wide one that does not fit before the ellipsis leaves a space.
+  EXPECT_EQ(report::Fit("田中", 6), "田中  ");
+  EXPECT_EQ(report::Fit("田中太郎", 6), "田中\u2026 ");
+  EXPECT_EQ(report::Fit("田中太郎", 5), "田中\u2026");
+  EXPECT_EQ(report::Fit("Jose\u0301", 6), "Jose\u0301  ");
 }
 
 TEST(Output, TheTableFitsEightyColumns) {
