@@ -2,6 +2,7 @@
 #include "report/Inputs.h"
 
 #include <algorithm>
+#include <string>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -73,6 +74,36 @@ bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs) {
   logs.clear();
   for (const std::string& name : names) logs.push_back(Joined(path, name));
   return true;
+}
+
+namespace {
+
+bool IsFile(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+#else
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
+}  // namespace
+
+std::vector<std::string> RotatedLogs(const std::string& path) {
+  std::vector<std::string> found;
+  for (int n = 1;; ++n) {
+    const std::string plain = path + "." + std::to_string(n);
+    if (IsFile(plain)) {
+      found.push_back(plain);
+    } else if (IsFile(plain + ".gz")) {
+      found.push_back(plain + ".gz");
+    } else {
+      break;
+    }
+  }
+  std::reverse(found.begin(), found.end());
+  return found;
 }
 
 }  // namespace report

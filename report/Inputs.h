@@ -12,4 +12,9 @@ namespace report {
 // their names; false otherwise (a file, or nothing at all).
 bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs);
 
+// The rotated logs of the log at `path`, as logrotate leaves them, oldest
+// first: PATH.N or PATH.N.gz for N from 1 on, up to the first N with
+// neither.
+std::vector<std::string> RotatedLogs(const std::string& path);
+
 }  // namespace report

@@ -24,6 +24,7 @@
 #endif
 
 #include "report/Decoder.h"
+#include "report/Gunzip.h"
 #include "report/Inputs.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
@@ -41,6 +42,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: corvane-report [-s|--since DATE] [-u|--until DATE] [-c|--computer NAME]\n"
     "                      [--user NAME] [-b|--by computer|user] [-r|--records]\n"
+    "                      [-R|--rotated]\n"
     "                      [-f|--format table|csv|json] [-e|--encoding CODEPAGE]\n"
     "                      [FILE|FOLDER...]\n";
 
@@ -61,6 +63,8 @@ constexpr char kHelp[] =
     "  -b, --by user          one row per user: records, computers, first and last\n"
     "                         seen (--by computer, the default: one per computer)\n"
     "  -r, --records          the records themselves, cleaned up, in the log's order\n"
+    "  -R, --rotated          each log's rotated logs too, oldest first: LOG.N ...\n"
+    "                         LOG.2.gz LOG.1 (gzip read as it is), then LOG\n"
     "  -f, --format FORMAT    table (the default), csv (RFC 4180) or json\n"
     "  -e, --encoding PAGE    the code page of names that are not UTF-8\n"
     "                         (" DEFAULT_PAGE
@@ -81,6 +85,7 @@ struct Options {
   report::Filter filter;
   bool records = false;
   bool byUser = false;
+  bool rotated = false;
   report::Format format = report::Format::Table;
   std::vector<std::string> files;
 };
@@ -215,13 +220,18 @@ class Reader {
     if (options_.records) Write(tally_.Writer().Begin());
   }
 
-  // Reads the whole stream, line by line. False when a regular file gave
-  // fewer bytes than it held when the reading began (it was cut short or
-  // replaced meanwhile): the lines read whole count, the rest is lost.
-  bool Read(std::FILE* in, const std::string& name) {
+  // Reads the whole stream, line by line (inflated first when it is gzip
+  // data). Not Whole when a regular file gave fewer bytes than it held when
+  // the reading began (it was cut short or replaced meanwhile), or gzip data
+  // ended inside a member or is corrupt: the lines read whole count, the
+  // rest is lost.
+  enum class Outcome { Whole, CutShort, Corrupt };
+  Outcome Read(std::FILE* in, const std::string& name, bool gzip = false) {
 #ifndef _WIN32
     bool parallelWhole = true;
-    if (!options_.records && ReadInParallel(in, name, parallelWhole)) return parallelWhole;
+    if (!gzip && !options_.records && ReadInParallel(in, name, parallelWhole)) {
+      return parallelWhole ? Outcome::Whole : Outcome::CutShort;
+    }
     struct stat st {};
     const int fd = fileno(in);
     const long long expected = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
@@ -233,14 +243,22 @@ class Reader {
     long long got = 0;
     std::vector<char> buffer(1 << 20);
     Tally::Position at;
+    report::Gunzip gunzip;
+    const auto block = [&](std::string_view text) { tally_.Block(text, name, at); };
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
       got += static_cast<long long>(n);
-      tally_.Block(std::string_view(buffer.data(), n), name, at);
+      const std::string_view bytes(buffer.data(), n);
+      if (!gzip) {
+        block(bytes);
+      } else if (!gunzip.Feed(bytes, block)) {
+        return Outcome::Corrupt;
+      }
     }
-    const bool whole = std::ferror(in) == 0 && (expected < 0 || got >= expected);
-    if (whole) tally_.End(name, at);
-    return whole;
+    if (std::ferror(in) != 0 || (expected >= 0 && got < expected)) return Outcome::CutShort;
+    if (gzip && !gunzip.Complete()) return Outcome::CutShort;
+    tally_.End(name, at);
+    return Outcome::Whole;
   }
 
   void Finish() {
@@ -393,6 +411,7 @@ constexpr Option kOptions[] = {
     {"user", 0, "a name"},
     {"by", 'b', "computer or user"},
     {"records", 'r', nullptr},
+    {"rotated", 'R', nullptr},
     {"format", 'f', "table, csv or json"},
     {"encoding", 'e', "a code page"},
     {"help", 'h', nullptr},
@@ -426,6 +445,8 @@ std::string Apply(const Option& option, const std::string& value, Options& optio
     done = true;
   } else if (name == "records") {
     options.records = true;
+  } else if (name == "rotated") {
+    options.rotated = true;
   } else if (name == "since" || name == "until") {
     report::Moment day;
     if (!report::ParseIsoDate(value, day)) return wants;
@@ -529,7 +550,7 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const std::string& argument : options.files) {
     if (argument == "-") {
-      if (!reader.Read(stdin, "(standard input)")) {
+      if (reader.Read(stdin, "(standard input)") != Reader::Outcome::Whole) {
         Complain("standard input could not be read to its end");
         status = 1;
       }
@@ -545,6 +566,15 @@ int main(int argc, char** argv) {
     } else {
       logs.push_back(argument);
     }
+    if (options.rotated) {
+      // Each log's history, oldest first: its rotated logs, then itself.
+      std::vector<std::string> history;
+      for (const std::string& log : logs) {
+        for (const std::string& older : report::RotatedLogs(log)) history.push_back(older);
+        history.push_back(log);
+      }
+      logs.swap(history);
+    }
     for (const std::string& file : logs) {
       const std::string name = report::ArgumentText(file.c_str());
       std::FILE* in = std::fopen(file.c_str(), "rb");
@@ -553,11 +583,20 @@ int main(int argc, char** argv) {
         status = 1;
         continue;
       }
-      if (!reader.Read(in, name)) {
-        Complain(
-            name +
-            " changed while it was read (cut short or replaced): its last lines were not read");
-        status = 1;
+      const bool gzip = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
+      switch (reader.Read(in, name, gzip)) {
+        case Reader::Outcome::Whole:
+          break;
+        case Reader::Outcome::CutShort:
+          Complain(name + (gzip ? " ends inside its compressed data: its last lines were not read"
+                                : " changed while it was read (cut short or replaced): its last "
+                                  "lines were not read"));
+          status = 1;
+          break;
+        case Reader::Outcome::Corrupt:
+          Complain(name + " is no gzip data, or corrupt: the lines after that were not read");
+          status = 1;
+          break;
       }
       std::fclose(in);
     }

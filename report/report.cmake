@@ -1,7 +1,14 @@
 # corvane-report: the administrator's reading of the shared log, on both
 # platforms from the same source.
 add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp
-  report/Inputs.cpp report/Decoder.cpp)
+  report/Inputs.cpp report/Decoder.cpp report/Gunzip.cpp)
+# Rotated logs that logrotate compressed: zlib (linked in on Windows, whose
+# systems ship no zlib1.dll).
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
+find_package(ZLIB REQUIRED)
+target_link_libraries(corvane_report_lib PUBLIC ZLIB::ZLIB)
 # What differs between the platforms: code pages, and the streams written.
 if(WIN32)
   target_sources(corvane_report_lib PRIVATE report/decoder_win32.cpp report/streams_win32.cpp)

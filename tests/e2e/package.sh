@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 cpack_config=$(realpath "$1")
 use_display
-need cpack dpkg-deb man ldd lintian hardening-check desktop-file-validate apt-cache
+need cpack dpkg-deb man ldd lintian hardening-check desktop-file-validate apt-cache readelf
 scratch
 cd "$SCRATCH"
 
@@ -18,9 +18,11 @@ version=$(field "$main" Version)
 [ "$version" = 1.1.0.0-1 ] || fail "version $version"
 [ "$(field "$gtk" Version)" = "$version" ] || fail "the two packages' versions differ"
 
-# corvane depends on the C library alone and recommends its windows;
-# corvane-gtk depends on GTK 3 and on corvane of the same version.
-[[ "$(field "$main" Depends)" =~ ^libc6\ \([^,]*\)$ ]] || fail "corvane depends on: $(field "$main" Depends)"
+# corvane depends on the C library and zlib (which the report reads
+# rotated logs with; Debian installs it everywhere) and recommends its
+# windows; corvane-gtk depends on GTK 3 and on corvane of the same version.
+[[ "$(field "$main" Depends)" =~ ^libc6\ \([^,]*\),\ zlib1g\ \([^,]*\)$ ]] ||
+  fail "corvane depends on: $(field "$main" Depends)"
 [ "$(field "$main" Recommends)" = corvane-gtk ] || fail "corvane recommends: $(field "$main" Recommends)"
 depends=$(field "$gtk" Depends)
 [[ "$depends" == *"corvane (= $version)"* && "$depends" == *libgtk-3-0* ]] || fail "corvane-gtk depends on: $depends"
@@ -74,6 +76,11 @@ cp -a "$root.gtk/." "$root/"
 # it (the C library's crti.o carries no CET note). The report has no libc
 # call whose size is known only at run time, which hardening-check reads as
 # unfortified (its manual names this false alarm).
+# The check links the C library alone (and its dynamic loader, where the
+# unwinder finds the exception tables).
+needed=$(readelf -dW "$root/usr/bin/corvane" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+  grep -vx 'libc.so.6\|ld-linux-x86-64.so.2' || true)
+[ -z "$needed" ] || fail "/usr/bin/corvane needs $needed"
 hardening-check --nocfprotection "$root/usr/bin/corvane" "$root/$module" >hardening.log ||
   fail "hardening-check: $(cat hardening.log)"
 hardening-check --nocfprotection --nofortify "$root/usr/bin/corvane-report" >hardening.log ||

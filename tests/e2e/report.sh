@@ -106,6 +106,27 @@ cmp -s out long.out || fail "-rs2026-12-06 -f csv differs from the long options:
 run -V
 [ "$RC" = 0 ] && grep -q '^corvane-report ' out || fail "-V: $RC $OUT"
 
+# --rotated: a log's history as logrotate leaves it (LOG.3.gz LOG.2.gz
+# LOG.1 LOG), oldest first, read as one log; compressed logs inflated as
+# they are read; one cut short or no gzip at all named, status 1.
+need gzip
+head -n 3 quirks.log | gzip -n >c.log.3.gz
+sed -n 4,6p quirks.log | gzip -n >c.log.2.gz
+sed -n 7,9p quirks.log >c.log.1
+sed -n '10,$p' quirks.log >c.log
+run --rotated c.log
+[ "$RC" = 0 ] && cmp -s out "$fixtures/quirks.table" || fail "--rotated: $RC $(diff out "$fixtures/quirks.table")"
+[ "$ERR" = "corvane-report: 4 lines are no record: c.log.2.gz:3, c.log.1:1, c.log.1:2, c.log:1" ] ||
+  fail "--rotated: $ERR"
+run c.log
+grep -q '^1 record from 1 computer' out || fail "without --rotated: $OUT"
+head -c 30 c.log.2.gz >cut.gz && mv cut.gz c.log.2.gz
+run -R c.log
+[ "$RC" = 1 ] && grep -q 'c.log.2.gz ends inside its compressed data' err || fail "a gzip cut short: $RC $ERR"
+echo junk >c.log.2.gz
+run -R c.log
+[ "$RC" = 1 ] && grep -q 'c.log.2.gz is no gzip data' err || fail "junk as gzip: $RC $ERR"
+
 # An option's value after "=" as after a space.
 run --since=2026-12-06 --records --format=csv quirks.log
 [ "$RC" = 0 ] && [ "$(grep -c . out)" = 4 ] || fail "--since=DATE --format=csv: $RC $OUT"
