@@ -243,6 +243,8 @@ std::string RecordWriter::Begin() const {
       return "date,time,computer,user,threshold\r\n";
     case Format::Json:
       return "[";
+    case Format::Html:  // the page is a summary only
+      break;
   }
   return {};
 }
@@ -262,6 +264,8 @@ std::string RecordWriter::Row(const Record& r) {
       out = std::string(first_ ? "\n" : ",\n") + "  {\"time\": \"" + IsoDateTime(r.when) +
             "\", \"computer\": " + JsonString(r.computer) + ", \"user\": " + JsonString(r.user) +
             ", \"threshold\": " + Number(r.threshold) + "}";
+      break;
+    case Format::Html:
       break;
   }
   first_ = false;

@@ -25,6 +25,7 @@
 
 #include "report/Decoder.h"
 #include "report/Gunzip.h"
+#include "report/Html.h"
 #include "report/Inputs.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
@@ -43,7 +44,7 @@ constexpr char kUsage[] =
     "usage: corvane-report [-s|--since DATE] [-u|--until DATE] [-c|--computer NAME]\n"
     "                      [--user NAME] [-b|--by computer|user] [-r|--records]\n"
     "                      [-R|--rotated]\n"
-    "                      [-f|--format table|csv|json] [-e|--encoding CODEPAGE]\n"
+    "                      [-f|--format table|csv|json|html] [-e|--encoding CODEPAGE]\n"
     "                      [FILE|FOLDER...]\n";
 
 constexpr char kHelp[] =
@@ -65,7 +66,9 @@ constexpr char kHelp[] =
     "  -r, --records          the records themselves, cleaned up, in the log's order\n"
     "  -R, --rotated          each log's rotated logs too, oldest first: LOG.N ...\n"
     "                         LOG.2.gz LOG.1 (gzip read as it is), then LOG\n"
-    "  -f, --format FORMAT    table (the default), csv (RFC 4180) or json\n"
+    "  -f, --format FORMAT    table (the default), csv (RFC 4180), json or html (one\n"
+    "                         page: records per day, the days each computer was\n"
+    "                         short, the table; no script, nothing fetched)\n"
     "  -e, --encoding PAGE    the code page of names that are not UTF-8\n"
     "                         (" DEFAULT_PAGE
     ")\n"
@@ -113,13 +116,14 @@ void Write(const std::string& text) {
   report::streams::Out(text);
 }
 
-// The lines that could not be read: how many, and where the first few are.
+// The lines that could not be read: how many, and where the first are
+// (standard error names five, the page a thousand).
 struct Unreadable {
-  static constexpr std::size_t kNamed = 5;
+  static constexpr std::size_t kNamed = 5, kListed = 1000;
   long long count = 0;
   std::vector<std::pair<std::string, long long>> first;  // the file and the line
   void Note(const std::string& name, long long line) {
-    if (first.size() < kNamed) first.emplace_back(name, line);
+    if (first.size() < kListed) first.emplace_back(name, line);
     ++count;
   }
 };
@@ -147,6 +151,7 @@ class Tally {
         users.Add(r);
       } else {
         summary.Add(r);
+        if (options_.format == report::Format::Html) days.Add(r);
       }
     }
   }
@@ -203,6 +208,7 @@ class Tally {
 
   report::Summary summary;
   report::UserTally users;
+  report::DayTally days;  // for the page
   Unreadable unreadable;
 
  private:
@@ -271,6 +277,9 @@ class Reader {
         long long records = 0;
         for (const auto& row : rows) records += row.records;
         Write(report::FormatUsers(rows, records, options_.format));
+      } else if (options_.format == report::Format::Html) {
+        const report::PageLines lines{tally_.unreadable.count, tally_.unreadable.first};
+        Write(report::FormatHtml(summary.Rows(), summary.Records(), tally_.days, lines));
       } else {
         Write(report::FormatSummary(summary.Rows(), summary.Records(), options_.format));
       }
@@ -278,11 +287,13 @@ class Reader {
     const Unreadable& unreadable = tally_.unreadable;
     if (unreadable.count > 0) {
       std::string where;
+      std::size_t named = 0;
       for (const auto& [file, line] : unreadable.first) {
+        if (named++ == Unreadable::kNamed) break;
         if (!where.empty()) where += ", ";
         where += file + ":" + report::Number(line);
       }
-      if (unreadable.count > static_cast<long long>(unreadable.first.size())) where += ", ...";
+      if (unreadable.count > static_cast<long long>(Unreadable::kNamed)) where += ", ...";
       Complain(report::Number(unreadable.count) +
                (unreadable.count == 1 ? " line is" : " lines are") + " no record: " + where);
     }
@@ -332,8 +343,9 @@ class Reader {
     for (const Part& p : partsRead) {
       tally_.summary.Merge(p.tally->summary);
       tally_.users.Merge(p.tally->users);
+      tally_.days.Merge(p.tally->days);
       for (const auto& [file, line] : p.tally->unreadable.first) {
-        if (tally_.unreadable.first.size() < Unreadable::kNamed) {
+        if (tally_.unreadable.first.size() < Unreadable::kListed) {
           tally_.unreadable.first.emplace_back(file, before + line);
         }
       }
@@ -412,7 +424,7 @@ constexpr Option kOptions[] = {
     {"by", 'b', "computer or user"},
     {"records", 'r', nullptr},
     {"rotated", 'R', nullptr},
-    {"format", 'f', "table, csv or json"},
+    {"format", 'f', "table, csv, json or html"},
     {"encoding", 'e', "a code page"},
     {"help", 'h', nullptr},
     {"version", 'V', nullptr},
@@ -465,6 +477,8 @@ std::string Apply(const Option& option, const std::string& value, Options& optio
       options.format = report::Format::Csv;
     } else if (value == "json") {
       options.format = report::Format::Json;
+    } else if (value == "html") {
+      options.format = report::Format::Html;
     } else {
       return wants;
     }
@@ -539,6 +553,10 @@ int main(int argc, char** argv) {
     }
   }
   if (done) return Finish(0);
+  if (options.format == report::Format::Html && (options.records || options.byUser)) {
+    return Usage("--format html draws the computers: --records and --by user take table, csv "
+                 "or json");
+  }
   if (options.files.empty()) options.files.push_back("-");
 
   // Notepad and Excel read a file as UTF-8 by its mark; JSON has none.

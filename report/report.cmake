@@ -1,7 +1,7 @@
 # corvane-report: the administrator's reading of the shared log, on both
 # platforms from the same source.
 add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp
-  report/Inputs.cpp report/Decoder.cpp report/Gunzip.cpp)
+  report/Inputs.cpp report/Decoder.cpp report/Gunzip.cpp report/Days.cpp report/Html.cpp)
 # Rotated logs that logrotate compressed: zlib (linked in on Windows, whose
 # systems ship no zlib1.dll).
 if(WIN32)

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "report/Days.h"
 #include "report/Decoder.h"
+#include "report/Html.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
 #include "report/Summary.h"
@@ -337,6 +339,24 @@ TEST(Filter, SinceADayAndOneComputerInAnyCase) {
   for (const char* good : {"2028-02-29", "2000-02-29", "1980-01-01", "2099-12-31"}) {
     EXPECT_TRUE(report::ParseIsoDate(good, m)) << good;
   }
+}
+
+TEST(Days, NumbersOfDaysAndBack) {
+  const struct {
+    Moment day;
+    int number;
+  } cases[] = {{{1970, 1, 1}, 0},       {{1980, 1, 1}, 3652},     {{2000, 2, 29}, 11016},
+               {{2000, 3, 1}, 11017},   {{2026, 12, 19}, 20806},  {{2099, 12, 31}, 47481},
+               {{1969, 12, 31}, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(report::DayNumber(c.day), c.number) << report::IsoDate(c.day);
+    EXPECT_EQ(report::IsoDate(report::DayOf(c.number)), report::IsoDate(c.day));
+  }
+}
+
+TEST(Html, TextIsEscaped) {
+  EXPECT_EQ(report::HtmlText("<b>\"A&B\"</b> it's"),
+            "&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt; it&#39;s");
 }
 
 TEST(Output, CsvCellsQuoteAndDisarmFormulas) {
