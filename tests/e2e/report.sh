@@ -143,7 +143,8 @@ done
 
 # A write error of standard output (a full disk) is an error, in every
 # format and for --help too.
-for args in "quirks.log" "--format csv quirks.log" "--format json quirks.log" "--records quirks.log" "--help"; do
+for args in "quirks.log" "--format csv quirks.log" "--format json quirks.log" "--format html quirks.log" \
+            "--records quirks.log" "--by user quirks.log" "--help"; do
   set +e
   # shellcheck disable=SC2086
   "${report[@]}" $args >/dev/full 2>full.err </dev/null
