@@ -18,7 +18,11 @@ target_link_libraries(netfs PRIVATE PkgConfig::FUSE3 corvane_warnings)
 set(corvane $<TARGET_FILE:corvane>)
 set(examples ${PROJECT_SOURCE_DIR}/docs/examples)
 corvane_e2e(check_run ARGS ${corvane} ${shots})
-corvane_e2e(check_layout ARGS ${corvane})
+# The layout of the plain build's code (a sanitizer's instrumentation lays
+# out its own, and valgrind cannot run it).
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  corvane_e2e(check_layout ARGS ${corvane})
+endif()
 corvane_e2e(notice_box DISPLAY ARGS ${corvane} ${shots})
 corvane_e2e(log_record ARGS ${corvane} ${shots})
 corvane_e2e(about_screen DISPLAY ARGS ${corvane} ${shots})

@@ -5,6 +5,7 @@
 # with a name and a Close push button. Without an accessibility bus, the
 # bridge prints nothing.
 source "$(dirname "$0")/lib.sh"
+on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$(realpath "$1")
 use_display
 need dbus-run-session

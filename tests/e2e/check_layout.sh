@@ -9,9 +9,10 @@ source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
 need valgrind callgrind_annotate readelf nm
 scratch
+# The sanitizer build lays out its code as its instrumentation wants, and
+# valgrind cannot run it (its tree does not register this test).
 if nm "$corvane" 2>/dev/null | grep ' __asan_init' >/dev/null; then
-  echo "skipped: the sanitizer build lays its code out differently"
-  exit 0
+  skip "a sanitizer build"
 fi
 
 valgrind --tool=callgrind --demangle=no --callgrind-out-file="$SCRATCH/cg.out" "$corvane" 1 1 \

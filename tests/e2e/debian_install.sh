@@ -15,9 +15,7 @@ if [ "${1:-}" != --inside ]; then
   use_display
   need cpack apt-get dpkg-query unshare mount chroot su tmux useradd python3 fallocate
   if [ "$(id -u)" != 0 ]; then
-    [ "${CI:-}" != true ] || fail "CI runs this as root"
-    echo "skipped: installing needs root (a mount namespace, chroot, apt-get)"
-    exit 0
+    skip "installing needs root (a mount namespace, chroot, apt-get)"
   fi
   scratch
   cpack --config "$cpack_config" -G DEB -B "$SCRATCH/pkg" >"$SCRATCH/cpack.log" 2>&1 ||

@@ -2,6 +2,7 @@
 # Fault drills against the real program: every one ends with status 0, nothing
 # printed, no window, and the log's earlier bytes unchanged.
 source "$(dirname "$0")/lib.sh"
+on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$(realpath "$1") shim=$(realpath "$2")
 need python3 timeout cmp unshare mount dd
 scratch

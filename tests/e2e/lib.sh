@@ -7,6 +7,15 @@ fail() {
   exit 1
 }
 
+# The test cannot run here (and ctest counts it as skipped, not passed: its
+# SKIP_RETURN_CODE is 77). Under CI, where everything it needs is there, a
+# skip is a failure.
+skip() {
+  [ "${CI:-}" != true ] || fail "CI cannot skip this: $*"
+  echo "skipped: $*"
+  exit 77
+}
+
 # A tool the test needs; missing, the test fails (scripts/install-test-deps installs it).
 need() {
   local tool
@@ -83,6 +92,17 @@ PY
     exec chroot "$root" /usr/bin/env bash -euo pipefail -c "source \"\$CORVANE_LIB\"; cd \"\$1\"; shift; \"\$@\"" \
       at_share "$PWD" "$@"
   ' at_share "$@"
+}
+
+# on_share PERCENT "$@": the calling test, run again once on a root file
+# system PERCENT free (see at_share), so that its shortages do not depend
+# on the free space of the machine's own disk. Call it first thing.
+on_share() {
+  local percent=$1
+  shift
+  [ -z "${CORVANE_ON_SHARE:-}" ] || return 0
+  CORVANE_ON_SHARE=$percent at_share "$percent" bash "$0" "$@" || exit $?
+  exit 0
 }
 
 # Runs the program with no display and no terminal; it must print nothing and

@@ -9,9 +9,7 @@ source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1") examples=$(realpath "$2")
 need mkfs.ext4 chattr lsattr logrotate setpriv unshare mount truncate dd getent
 if [ "$(id -u)" != 0 ]; then
-  [ "${CI:-}" != true ] || fail "CI runs this as root"
-  echo "skipped: the recipe needs root (loop mounts, chattr, other uids)"
-  exit 0
+  skip "the recipe needs root (loop mounts, chattr, other uids)"
 fi
 scratch
 share=$(stable_share)

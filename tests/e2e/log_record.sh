@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The log record written by the real program to real files.
 source "$(dirname "$0")/lib.sh"
+on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$1
 need python3 timeout hostname cmp
 scratch
@@ -12,12 +13,18 @@ user=$(id -un | tr '[:lower:]' '[:upper:]')
 host=$(hostname | cut -d. -f1 | tr '[:lower:]' '[:upper:]')
 record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},${user},${host},The Windows drive free space is below 99 % !"$'\r$'
 
-# A new file holds the record as its first and only line, ended by CR LF.
+# A new file holds the record as its first and only line, ended by CR LF,
+# with the moment of the run: between a reading of the clock before it and
+# one after (across midnight too).
+before=$(date +%s)
 run_quiet "$corvane" 3 99 "$SCRATCH/new.log"
+after=$(date +%s)
 [ "$(wc -l <new.log)" = 1 ] || fail "new.log: $(cat -A new.log)"
 grep -Eq "$record_re" new.log || fail "malformed record: $(cat -A new.log)"
-today=$(date +%m/%d/%Y)
-grep -q "^$today," new.log || fail "not today's date ($today): $(cat -A new.log)"
+written=$(cut -d, -f1,2 new.log | sed -E 's#^([0-9]{2})/([0-9]{2})/([0-9]{4}),#\3-\1-\2 #')
+at=$(date -d "$written" +%s) || fail "no moment in the record: $(cat -A new.log)"
+[ "$at" -ge "$before" ] && [ "$at" -le "$after" ] ||
+  fail "the record's moment $written is not between the readings before and after the run"
 
 # An existing file keeps its bytes and gains exactly one line.
 printf 'old line one\r\nold line two\r\n' >existing.log

@@ -2,6 +2,7 @@
 # The notice box under Xvfb: appears captioned "Corvane" when the threshold is
 # above the free share, and Enter closes it and ends the process.
 source "$(dirname "$0")/lib.sh"
+on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$1 shots=$2
 use_display
 scratch

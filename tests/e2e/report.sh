@@ -191,7 +191,9 @@ cmp -s large.err piped.err2 || fail "large: standard error differs: $(cat large.
 if [[ "${report[0]}" != *wine-run* ]]; then
   need strace taskset
   for cpus in 0 0,1; do
-    taskset -c "$cpus" strace -f -qq -e trace=clone,clone3 -o threads.txt "${report[@]}" large.log >/dev/null 2>&1 ||
+    # (LeakSanitizer, in the asan build, cannot run under ptrace.)
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" taskset -c "$cpus" \
+      strace -f -qq -e trace=clone,clone3 -o threads.txt "${report[@]}" large.log >/dev/null 2>&1 ||
       fail "large under taskset -c $cpus: status $?"
     started=$(grep -Ec '(clone|clone3)\(' threads.txt || true)
     want=$(( $(tr ',' '\n' <<<"$cpus" | wc -l) ))
@@ -232,8 +234,8 @@ if [[ "${report[0]}" != *wine-run* ]]; then
 fi
 
 # A log the real program wrote.
-if [ -n "$corvane" ] && [ "$(stable_share)" -lt 99 ]; then
-  for _ in 1 2 3; do run_quiet "$corvane" 3 99 "$SCRATCH/real.log"; done
+if [ -n "$corvane" ]; then  # on a root file system 50 % free: short of space at 99
+  for _ in 1 2 3; do at_share 50 run_quiet "$corvane" 3 99 "$SCRATCH/real.log"; done
   run real.log
   [ "$RC" = 0 ] && [ -z "$ERR" ] && grep -q '^3 records from 1 computer' out || fail "a real log: $OUT $ERR"
 fi

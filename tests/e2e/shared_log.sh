@@ -4,6 +4,7 @@
 # terminal notice and its signals, every locale's separators. Each case ends
 # with status 0 and nothing printed, and leaves other writers' bytes whole.
 source "$(dirname "$0")/lib.sh"
+on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$(realpath "$1") shim=$(realpath "$2") here=$(cd "$(dirname "$0")" && pwd)
 need python3 timeout unshare hostname setpriv cmp mkfifo locale
 scratch

@@ -82,8 +82,9 @@ for config in "1x 96 1" "gdk-scale-2 96 2" "gdk-scale-2-dpi-0.5 48 2" "xft-dpi-1
   wait_exit "$pid" 10
   [ ! -s "$SCRATCH/out" ] || fail "$name: printed $(cat "$SCRATCH/out")"
 
-  # The notice box: the stop icon, 32 pixels at 96 dpi, in proportion.
-  env "${envs[@]}" "$corvane" 1 99 </dev/null >"$SCRATCH/out" 2>&1 &
+  # The notice box: the stop icon, 32 pixels at 96 dpi, in proportion (on a
+  # root file system 50 % free, short of space at 99).
+  at_share 50 env "${envs[@]}" "$corvane" 1 99 </dev/null >"$SCRATCH/out" 2>&1 &
   pid=$!
   win=$(wait_window name '^Corvane$') || fail "$name: no notice box"
   sleep 0.5

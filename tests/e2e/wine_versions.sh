@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$3 probe=$(realpath "$4")
 use_display
 need unshare mount fallocate python3 wine wineserver
-[ "$(id -u)" = 0 ] || { [ "${CI:-}" != true ] || fail "CI runs this as root"; echo "skipped: needs root"; exit 0; }
+[ "$(id -u)" = 0 ] || skip "needs root (a sized tmpfs as drive C:)"
 scratch
 mkdir -p "$shots"
 prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
