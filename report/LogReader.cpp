@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "report/Decoder.h"
-#include "run/RecordFormat.h"
+#include "base/record_format.h"
 
 namespace report {
 

@@ -15,7 +15,7 @@ if(WIN32)
 else()
   target_sources(corvane_report_lib PRIVATE report/decoder_iconv.cpp report/streams_posix.cpp)
 endif()
-corvane_include_view(corvane_report_lib report base run/RecordFormat.h)
+corvane_include_view(corvane_report_lib report base)
 target_link_libraries(corvane_report_lib PRIVATE corvane_warnings)
 # Every line of a log of gigabytes goes through the reader.
 target_compile_options(corvane_report_lib PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)

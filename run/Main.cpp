@@ -2,7 +2,7 @@
 #include "run/Module1.h"
 
 #include "about/frmSplash.h"
-#include "run/RecordFormat.h"
+#include "base/record_format.h"
 #include "run/Text.h"
 
 namespace Module1 {
@@ -23,7 +23,10 @@ void Main() {
     const std::int16_t Mode = ReadSmallInteger(Args.at(1), numeric);
     if (!numeric || Mode < 1 || Mode > 3) return;
     const std::int16_t Threshold = ReadSmallInteger(Args.at(2), numeric);
-    if (!numeric || Threshold < 1 || Threshold > 99) return;
+    if (!numeric || Threshold < record_format::kLowestThreshold ||
+        Threshold > record_format::kHighestThreshold) {
+      return;
+    }
 
     std::wstring LogPath;
     if (ArgCount == 2) {

@@ -73,9 +73,6 @@ double RoundHalfEven(double value);
 std::int16_t RoundToInt16(double value);
 std::int32_t RoundToInt32(double value);
 
-// Leading and trailing spaces removed; tabs and everything else stay.
-std::wstring Trim(const std::wstring& text);
-
 // The user name the system reports, or empty.
 std::wstring CurrentUserName();
 

@@ -15,4 +15,7 @@ std::wstring Decimal(long long value, int width = 1);
 // ASCII text as the program's text.
 std::wstring Widen(const char* ascii);
 
+// Leading and trailing spaces removed; tabs and everything else stay.
+std::wstring Trim(const std::wstring& text);
+
 }  // namespace Module1

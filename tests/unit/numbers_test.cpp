@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "run/Module1.h"
+#include "run/Text.h"
 
 namespace {
 
