@@ -1,10 +1,12 @@
 // corvane-report's reading of the shared log, its summary and its formats.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 
 #include "report/Days.h"
 #include "report/Decoder.h"
+#include "report/Gunzip.h"
 #include "report/Html.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
@@ -345,13 +347,51 @@ TEST(Days, NumbersOfDaysAndBack) {
   const struct {
     Moment day;
     int number;
-  } cases[] = {{{1970, 1, 1}, 0},       {{1980, 1, 1}, 3652},     {{2000, 2, 29}, 11016},
-               {{2000, 3, 1}, 11017},   {{2026, 12, 19}, 20806},  {{2099, 12, 31}, 47481},
+  } cases[] = {{{1970, 1, 1}, 0},     {{1980, 1, 1}, 3652},    {{2000, 2, 29}, 11016},
+               {{2000, 3, 1}, 11017}, {{2026, 12, 19}, 20806}, {{2099, 12, 31}, 47481},
                {{1969, 12, 31}, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(report::DayNumber(c.day), c.number) << report::IsoDate(c.day);
     EXPECT_EQ(report::IsoDate(report::DayOf(c.number)), report::IsoDate(c.day));
   }
+}
+
+// A gzip member of the text, as gzip writes it.
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, uLong(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(Gunzip, MembersOneAfterAnotherFedInAnyPieces) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += "12/18/2026,08:14:03,J,W,line " + report::Number(i) + "\n";
+  const std::string data = Gzip(text) + Gzip("second member\n");
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+    report::Gunzip gunzip;
+    std::string got;
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+      ASSERT_TRUE(gunzip.Feed(std::string_view(data).substr(at, piece),
+                              [&](std::string_view s) { got.append(s); }));
+    }
+    EXPECT_TRUE(gunzip.Complete());
+    EXPECT_EQ(got, text + "second member\n") << "pieces of " << piece;
+  }
+  report::Gunzip cut;
+  EXPECT_TRUE(cut.Feed(std::string_view(data).substr(0, data.size() / 3), [](std::string_view) {}));
+  EXPECT_FALSE(cut.Complete()) << "a member cut short";
+  report::Gunzip junk;
+  EXPECT_FALSE(junk.Feed("no gzip at all", [](std::string_view) {}));
+  EXPECT_FALSE(junk.Complete());
 }
 
 TEST(Html, TextIsEscaped) {
