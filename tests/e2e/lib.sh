@@ -105,6 +105,40 @@ on_share() {
   exit 0
 }
 
+# on_small_wine_drive WINE_RUN "$@": the calling test, run again once in a
+# private mount namespace where the tree's Wine prefix is copied onto a
+# small tmpfs (see small_wine_drive) with a wineserver of its own, and
+# WINE_RUN runs programs in that copy (CORVANE_WINEPREFIX); so drive C:'s
+# free share is the test's, not the machine's. Call it first thing.
+on_small_wine_drive() {
+  local wine_run=$1 prefix
+  shift
+  [ -z "${CORVANE_SMALL_WINE_DRIVE:-}" ] || return 0
+  [ "$(id -u)" = 0 ] || skip "needs root (a sized tmpfs as drive C: in a private mount namespace)"
+  "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
+  prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+  [ -n "$prefix" ] || fail "no prefix in $wine_run"
+  CORVANE_LIB=$CORVANE_E2E_LIB PREFIX=$prefix unshare -m --propagation private bash -euo pipefail -c '
+    source "$CORVANE_LIB"
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/corvane-drive.XXXXXX")
+    small_wine_drive "$PREFIX" "$(( $(du -sm "$PREFIX" | cut -f1) + 400 ))" "$dir"
+    set +e
+    CORVANE_WINEPREFIX=$WINEPREFIX CORVANE_SMALL_WINE_DRIVE=1 bash "$@"
+    rc=$?
+    wineserver -k >/dev/null 2>&1
+    umount -l "$dir"
+    rmdir "$dir"
+    exit "$rc"' on_small_wine_drive "$0" "$@" || exit $?
+  exit 0
+}
+
+# The Wine prefix that WINE_RUN runs programs in.
+wine_prefix_of() {
+  local prefix
+  prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$1")
+  echo "${CORVANE_WINEPREFIX:-$prefix}"
+}
+
 # Runs the program with no display and no terminal; it must print nothing and
 # exit 0 within a few seconds.
 run_quiet() {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The real corvane.exe under Wine, against the real free share of Wine's drive C:.
+# The real corvane.exe under Wine, on a drive C: of its own about a third free.
 source "$(dirname "$0")/lib.sh"
 exe=$(realpath "$1") wine_run=$(realpath "$2")
+on_small_wine_drive "$wine_run" "$@"  # drive C: about a third free
 need python3 timeout
 scratch
-prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
-[ -n "$prefix" ] || fail "no prefix in $wine_run"
+prefix=$(wine_prefix_of "$wine_run")
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 drive_c="$prefix/drive_c"
 share=$(stable_share "$drive_c")

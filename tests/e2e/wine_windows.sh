@@ -2,13 +2,13 @@
 # corvane.exe's windows under Wine and Xvfb: the notice box in mode 2 and the
 # about screen, driven with xdotool.
 source "$(dirname "$0")/lib.sh"
-exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$3 send_close=$(realpath "$4")
-use_display
+exe=$(realpath "$1") wine_run=$(realpath "$2") shots=$(realpath -m "$3") send_close=$(realpath "$4")
+use_display  # before the copy's wineserver starts: its windows go to this display
+on_small_wine_drive "$wine_run" "$@"  # drive C: about a third free
 need python3
 scratch
 mkdir -p "$shots"
-# The tree's prefix, whose server the Wine fixture started on this display.
-prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+prefix=$(wine_prefix_of "$wine_run")
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 drive_c="$prefix/drive_c"
 dir=$(basename "$SCRATCH")
