@@ -1,5 +1,6 @@
 // The Linux side of the seam, against the real system.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <limits.h>
 #include <locale.h>
@@ -87,16 +88,54 @@ TEST(GetWindowsDirectoryA, IsTheRootOfDriveC) {
   EXPECT_EQ(tiny[0], '?');
 }
 
+// The computer name under host names the test sets, each in a UTS namespace
+// of a child of its own (root only: CI runs as root).
 TEST(Names, ComputerNameIsTheShortHostName) {
-  char host[256] = {};
-  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
-  std::string expected(host);
-  expected = expected.substr(0, expected.find('.'));
-  char buffer[255] = {};
-  platform::DWORD size = 255;
-  ASSERT_EQ(platform::GetComputerNameA(buffer, &size), 1);
-  EXPECT_EQ(std::string(buffer), expected);
-  EXPECT_EQ(size, expected.size());
+  if (geteuid() != 0) GTEST_SKIP() << "setting a host name in a UTS namespace needs root";
+  const struct {
+    const char* host;
+    const char* name;  // nullptr: no name
+    platform::DWORD room;
+  } cases[] = {
+      {"ws-acct-07.corp.example.com", "ws-acct-07", 255},
+      {"LAB-01", "LAB-01", 255},
+      {"a", "a", 255},
+      {"a-name-of-sixty-three-characters-which-is-the-longest-a-host-ha",
+       "a-name-of-sixty-three-characters-which-is-the-longest-a-host-ha", 255},
+      {".corp", nullptr, 255},  // nothing before the first dot
+      {"LAB-01", nullptr, 6},   // no room for the NUL: the size wanted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipefd[0]);
+      std::string result = "setup failed";
+      if (unshare(CLONE_NEWUTS) == 0 && sethostname(c.host, std::strlen(c.host)) == 0) {
+        char buffer[255] = {};
+        platform::DWORD size = c.room;
+        const int ok = platform::GetComputerNameA(buffer, &size);
+        result = std::to_string(ok) + "|" + (ok ? buffer : "") + "|" + std::to_string(size);
+      }
+      if (write(pipefd[1], result.data(), result.size()) < 0) _exit(2);
+      _exit(0);
+    }
+    close(pipefd[1]);
+    char got[512] = {};
+    const ssize_t n = read(pipefd[0], got, sizeof got - 1);
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(n, 0);
+    const std::string want =
+        c.name != nullptr ? "1|" + std::string(c.name) + "|" + std::to_string(std::strlen(c.name))
+        : c.room < 255    ? "0||" + std::to_string(std::strlen(c.host) + 1)
+                          : "0||" + std::to_string(c.room);
+    EXPECT_EQ(std::string(got, std::size_t(n)), want);
+  }
 }
 
 TEST(Names, UserNameComesFromTheUserDatabase) {
