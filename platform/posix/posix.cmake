@@ -14,8 +14,8 @@ endif()
 add_library(corvane_posix STATIC
   platform/posix/process.cpp platform/posix/text.cpp platform/posix/regional.cpp
   platform/posix/drive.cpp platform/posix/names.cpp platform/posix/terminal_notice.cpp
-  platform/posix/windows.cpp platform/posix/log_file.cpp)
-set_source_files_properties(platform/posix/windows.cpp PROPERTIES COMPILE_DEFINITIONS
+  platform/posix/gtk_loader.cpp platform/posix/log_file.cpp)
+set_source_files_properties(platform/posix/gtk_loader.cpp PROPERTIES COMPILE_DEFINITIONS
   "CORVANE_MODULE_DIR=\"${CORVANE_MODULE_DIR}\";CORVANE_MODULE_PATH=\"${CMAKE_INSTALL_PREFIX}/${CORVANE_MODULE_DIR}/corvane-gtk.so\"")
 target_include_directories(corvane_posix PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane_posix PUBLIC ${CMAKE_DL_LIBS} PRIVATE corvane_warnings)

@@ -5,7 +5,7 @@
 #include "run/Module1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  platform::StartProcess();
+  platform::Start();
   Module1::Main();
   return 0;
 }

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void StartProcess() {
+void Start() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   _controlfp(_PC_53, _MCW_PC);
 }

@@ -7,6 +7,6 @@ namespace platform {
 // nothing), and the x87 unit's precision control at 53 bits, so that every
 // operation rounds exactly as double precision does (60 / 800 * 100 is 7.5,
 // not 7.4999999999999997 from an 80-bit intermediate).
-void StartProcess();
+void Start();
 
 }  // namespace platform

@@ -4,6 +4,6 @@
 
 namespace {
 
-const bool started = (platform::StartProcess(), true);
+const bool started = (platform::Start(), true);
 
 }  // namespace
