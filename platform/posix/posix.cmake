@@ -12,7 +12,8 @@ else()
 endif()
 
 add_library(corvane_posix STATIC
-  platform/posix/process.cpp platform/posix/text.cpp platform/posix/regional.cpp
+  platform/posix/process.cpp platform/posix/text.cpp platform/posix/plain_number.cpp
+  platform/posix/regional.cpp
   platform/posix/drive.cpp platform/posix/names.cpp platform/posix/terminal_notice.cpp
   platform/posix/gtk_loader.cpp platform/posix/log_file.cpp)
 set_source_files_properties(platform/posix/gtk_loader.cpp PROPERTIES COMPILE_DEFINITIONS

@@ -81,17 +81,5 @@ std::wstring UpperCase(const std::wstring& text) {
   return out;
 }
 
-bool ParsePlainNumber(const std::string& plain, double& value) {
-  if (plain.empty() || plain.find_first_not_of("0123456789.-e") != std::string::npos) return false;
-  // The C locale's reading, whatever LC_NUMERIC says; overflow gives an
-  // infinity and underflow 0 or a subnormal, as wanted.
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-  if (c == locale_t(nullptr)) return false;
-  char* end = nullptr;
-  const double parsed = strtod_l(plain.c_str(), &end, c);
-  if (end != plain.c_str() + plain.size()) return false;
-  value = parsed;
-  return true;
-}
 
 }  // namespace platform

@@ -181,16 +181,6 @@ DateTimeSeparators UserDateTimeSeparators() {
   return {LocaleText(LOCALE_SDATE, L"/"), LocaleText(LOCALE_STIME, L":")};
 }
 
-bool ParsePlainNumber(const std::string& plain, double& value) {
-  if (plain.empty() || plain.find_first_not_of("0123456789.-e") != std::string::npos) return false;
-  // The program never calls setlocale, so msvcrt reads in the C locale: "." as the
-  // decimal point. Overflow gives HUGE_VAL, underflow 0.
-  char* end = nullptr;
-  const double parsed = std::strtod(plain.c_str(), &end);
-  if (end != plain.c_str() + plain.size()) return false;
-  value = parsed;
-  return true;
-}
 
 std::wstring UpperCase(const std::wstring& text) {
   std::string bytes = ToAnsi(text);

@@ -1,7 +1,6 @@
 #include "tests/fake/fake_platform.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -131,21 +130,6 @@ DateTimeSeparators UserDateTimeSeparators() {
   return {S().separators.date, S().separators.time};
 }
 
-bool ParsePlainNumber(const std::string& plain, double& value) {
-  if (plain.empty() || plain.find_first_not_of("0123456789.-e") != std::string::npos) return false;
-  double parsed = 0;
-  const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
-  if (result.ptr != plain.data() + plain.size()) return false;
-  if (result.ec == std::errc::result_out_of_range) {
-    const auto e = plain.find('e');
-    const bool tiny = e != std::string::npos && plain.compare(e + 1, 1, "-") == 0;
-    parsed = tiny ? 0.0 : (plain[0] == '-' ? -HUGE_VAL : HUGE_VAL);
-  } else if (result.ec != std::errc()) {
-    return false;
-  }
-  value = parsed;
-  return true;
-}
 
 std::wstring UpperCase(const std::wstring& text) {
   std::wstring out = text;
