@@ -1,6 +1,8 @@
 /* The notice box: a GTK message dialog (an alert to a screen reader) with
  * the OK button and the stop icon, drawn as vectors at the screen's scale. */
+#include <glib-unix.h>
 #include <math.h>
+#include <signal.h>
 
 #include "platform/gtk/gtk_internal.h"
 
@@ -32,6 +34,13 @@ static GtkWidget* stop_icon(int size, int scale) {
   GtkWidget* image = gtk_image_new_from_surface(s);
   cairo_surface_destroy(s);
   return image;
+}
+
+/* Ctrl+C or a hang-up of the terminal the box was started from: the box is
+ * closed as OK would close it. */
+static gboolean close_on_signal(gpointer dialog) {
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+  return G_SOURCE_CONTINUE;
 }
 
 int message_box(const char* text, const char* caption, unsigned style) {
@@ -80,7 +89,15 @@ int message_box(const char* text, const char* caption, unsigned style) {
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_show(image);
   }
+  const guint on_interrupt = g_unix_signal_add(SIGINT, close_on_signal, dialog);
+  const guint on_hangup = g_unix_signal_add(SIGHUP, close_on_signal, dialog);
   gtk_dialog_run(GTK_DIALOG(dialog));
+  g_source_remove(on_interrupt);
+  g_source_remove(on_hangup);
+  /* The box is closed; what follows (the record) must not be lost to the
+   * same signals coming again (a login shell passes a hang-up on). */
+  signal(SIGINT, SIG_IGN);
+  signal(SIGHUP, SIG_IGN);
   gtk_widget_destroy(dialog);
   flush_events();
   return CORVANE_GTK_SHOWN;

@@ -38,10 +38,10 @@ void WaitForClose() {
   for (int sig : kSignals) sigaddset(&blocked, sig);
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &blocked, &previous);
-  struct sigaction note {}, saved[3];
+  struct sigaction note {};
   note.sa_handler = NoteSignal;
   sigemptyset(&note.sa_mask);
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &note, &saved[i]);
+  for (int sig : kSignals) sigaction(sig, &note, nullptr);
   waiting = previous;
   for (int sig : kSignals) sigdelset(&waiting, sig);
 
@@ -56,10 +56,17 @@ void WaitForClose() {
   }
 
   // A signal still pending is taken here, and ignored: it closed the box.
+  // So are the ones still to come, for the rest of the run: the box is
+  // closed, and what follows (the record, in mode 2) is short and must not
+  // be lost. A hang-up comes twice: from the terminal, and again from a
+  // login shell that passes it on to its jobs.
   const struct timespec now {0, 0};
   while (sigtimedwait(&blocked, nullptr, &now) > 0) {
   }
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &saved[i], nullptr);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int sig : kSignals) sigaction(sig, &ignore, nullptr);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 

@@ -80,6 +80,16 @@ kill "$mute" 2>/dev/null || true
 [ ! -e "$SCRATCH/mute.log" ] || fail "a display that never answers: a record without the box"
 
 # Equal to the share: no window at all.
+# Started from a terminal, the box closes on Ctrl+C and on the terminal
+# hanging up as on OK: mode 2 writes its record, status 0.
+for answer in window-intr window-hangup; do
+  rm -f "$SCRATCH/term.log"
+  got=$(python3 "$(dirname "$0")/tty_notice.py" "$answer" "$(realpath "$corvane")" 2 99 "$SCRATCH/term.log" \
+    2>/dev/null)
+  [ "$got" = "status 0" ] || fail "$answer at the box: $got"
+  [ "$(wc -l <"$SCRATCH/term.log" 2>/dev/null)" = 1 ] || fail "$answer: no record after the box closed"
+done
+
 at_share 40 "$corvane" 1 40 </dev/null &
 pid=$!
 wait_exit "$pid" 10

@@ -101,6 +101,15 @@ for answer in enter eof intr quit hangup; do
   grep -q "press Enter" tty.screen || fail "$answer: no notice: $(cat -A tty.screen)"
   [ "$(grep -Ec "$fields_re" tty.log 2>/dev/null)" = 1 ] || fail "$answer: no record after closing"
 done
+# The hang-up as a login shell passes it on: bash takes the terminal's
+# SIGHUP and sends its jobs another; the second must not cost the record.
+for _ in 1 2 3; do
+  rm -f tty.log
+  env -u DISPLAY -u WAYLAND_DISPLAY python3 "$here/tty_notice.py" hangup /bin/bash --norc --noprofile -i \
+    -c '"$0" 2 99 "$1"; true' "$corvane" "$SCRATCH/tty.log" >/dev/null 2>tty.screen || true
+  grep -q "press Enter" tty.screen || fail "hang-up through bash: no notice: $(cat -A tty.screen)"
+  [ "$(grep -Ec "$fields_re" tty.log 2>/dev/null)" = 1 ] || fail "hang-up through bash: no record after closing"
+done
 rm -f tty.log
 start=$(date +%s%N)
 got=$(env -u DISPLAY -u WAYLAND_DISPLAY python3 "$here/tty_notice.py" background \

@@ -7,7 +7,9 @@ The command runs on a new pseudo-terminal as the foreground job (or, with
 ANSWER "background", in a process group of its own that is not). Once the
 notice's "press Enter" prompt is on the screen the answer is given: "enter",
 "eof" (Ctrl+D), "intr" (Ctrl+C), "quit" (Ctrl+\\) or "hangup" (the terminal
-goes away). Prints what the screen showed to standard error and the
+goes away); "window-intr" and "window-hangup" give Ctrl+C or the hang-up
+once a window named "Corvane" is on the display instead (the notice shown
+by GTK from a terminal). Prints what the screen showed to standard error and the
 command's exit status ("status N", "signal N", "timeout") on standard
 output.
 """
@@ -15,6 +17,7 @@ import os
 import pty
 import select
 import signal
+import subprocess
 import sys
 import time
 
@@ -47,14 +50,19 @@ while time.monotonic() < deadline:
             screen += os.read(master, 4096)
         except OSError:
             pass
-    if not answered and b"press Enter" in screen:
+    shown = b"press Enter" in screen
+    if answer.startswith("window-") and not answered:
+        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Corvane$"],
+                               capture_output=True).stdout.strip() != b""
+    if not answered and shown:
         time.sleep(0.2)
         answered = True
-        if answer == "hangup":
+        given = answer.removeprefix("window-")
+        if given == "hangup":
             os.close(master)
             master = os.open(os.devnull, os.O_RDONLY)
-        elif answer in keys:
-            os.write(master, keys[answer])
+        elif given in keys:
+            os.write(master, keys[given])
 else:
     os.kill(pid, signal.SIGKILL)
     os.waitpid(pid, 0)
