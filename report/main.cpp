@@ -43,8 +43,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: corvane-report [-s|--since DATE] [-u|--until DATE] [-c|--computer NAME]\n"
     "                      [--user NAME] [-b|--by computer|user] [-r|--records]\n"
-    "                      [-R|--rotated]\n"
-    "                      [-f|--format table|csv|json|html] [-e|--encoding CODEPAGE]\n"
+    "                      [-R|--rotated] [-f|--format table|csv|json|html]\n"
+    "                      [-e|--encoding CODEPAGE]\n"
     "                      [FILE|FOLDER...]\n";
 
 constexpr char kHelp[] =
