@@ -36,7 +36,7 @@ endfunction()
 # An end-to-end test: tests/e2e/NAME.sh with the given arguments.
 #   DISPLAY  it needs the Xvfb fixture      WINE  it needs the Wine fixture
 function(corvane_e2e name)
-  cmake_parse_arguments(E "DISPLAY;WINE" "TIMEOUT" "ARGS" ${ARGN})
+  cmake_parse_arguments(E "DISPLAY;WINE;SERIAL" "TIMEOUT" "ARGS" ${ARGN})
   add_test(NAME e2e.${name} COMMAND bash ${e2e}/${name}.sh ${E_ARGS})
   set(env "${lsan_env}")
   set(fixtures)
@@ -47,6 +47,11 @@ function(corvane_e2e name)
   endif()
   if(E_WINE)
     list(APPEND fixtures wine)
+  endif()
+  # Storms of concurrent logins against a rig that delays every write: run
+  # alone, so that the other tests' load cannot stretch the lock waits.
+  if(E_SERIAL)
+    set_tests_properties(e2e.${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
   if(NOT E_TIMEOUT)
     set(E_TIMEOUT 300)

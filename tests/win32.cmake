@@ -33,6 +33,6 @@ add_custom_command(OUTPUT ${netfs}
                            ${CMAKE_CURRENT_SOURCE_DIR}/rig/netfs.c ${fuse3_flags}
                    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/rig/netfs.c VERBATIM)
 add_custom_target(netfs_host ALL DEPENDS ${netfs})
-corvane_e2e(wine_network_log WINE TIMEOUT 900 ARGS ${exe} ${wine_run} ${netfs})
+corvane_e2e(wine_network_log WINE SERIAL TIMEOUT 900 ARGS ${exe} ${wine_run} ${netfs})
 corvane_e2e(wine_large_drive WINE TIMEOUT 600 ARGS ${exe} ${wine_run} $<TARGET_FILE:version_probe>)
 corvane_e2e(wine_report_console WINE TIMEOUT 600 ARGS ${exe} $<TARGET_FILE:corvane_report> ${wine_run})
