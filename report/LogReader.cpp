@@ -14,14 +14,22 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Exactly `count` digits at the start of text; their value.
-bool Digits(std::string_view& text, std::size_t count, int& value) {
-  if (text.size() < count) return false;
+// Exactly `count` digits from p (before end); their value, p moved past them.
+bool ReadDigits(const char*& p, const char* end, std::size_t count, int& value) {
+  if (std::size_t(end - p) < count) return false;
   value = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!IsDigit(text[i])) return false;
-    value = value * 10 + (text[i] - '0');
+    if (!IsDigit(p[i])) return false;
+    value = value * 10 + (p[i] - '0');
   }
+  p += count;
+  return true;
+}
+
+// Exactly `count` digits at the start of text; their value.
+bool Digits(std::string_view& text, std::size_t count, int& value) {
+  const char* p = text.data();
+  if (!ReadDigits(p, text.data() + text.size(), count, value)) return false;
   text.remove_prefix(count);
   return true;
 }
@@ -33,16 +41,7 @@ bool Triple(std::string_view text, std::size_t na, std::size_t nb, std::size_t n
             int& c) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  auto digits = [&](std::size_t n, int& value) {
-    if (std::size_t(end - p) < n) return false;
-    value = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!IsDigit(p[i])) return false;
-      value = value * 10 + (p[i] - '0');
-    }
-    p += n;
-    return true;
-  };
+  auto digits = [&](std::size_t n, int& value) { return ReadDigits(p, end, n, value); };
   if (!digits(na, a)) return false;
   const char* separator = p;
   while (p < end && !IsDigit(*p)) {

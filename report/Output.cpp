@@ -1,14 +1,14 @@
 #include "report/Output.h"
 
+#include "base/decimal.h"
 #include "base/utf8.h"
 
 namespace report {
 
 namespace {
 
-std::string Padded(long long v, std::size_t width) {
-  std::string digits = Number(v);
-  return digits.size() >= width ? digits : std::string(width - digits.size(), '0') + digits;
+std::string Padded(long long v, int width) {
+  return base::Decimal<std::string>(v, width);
 }
 
 std::string Two(int v) {
@@ -34,16 +34,7 @@ std::string Right(const std::string& text, std::size_t width) {
 }  // namespace
 
 std::string Number(long long v) {
-  // Plain decimal, no locale: the C runtime's formatting is not needed.
-  const bool negative = v < 0;
-  unsigned long long u =
-      negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), char('0' + u % 10));
-    u /= 10;
-  } while (u != 0);
-  return negative ? "-" + digits : digits;
+  return base::Decimal<std::string>(v);
 }
 
 std::string IsoDate(const Moment& m) {

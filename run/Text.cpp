@@ -1,20 +1,13 @@
 #include "run/Text.h"
 
+#include "base/decimal.h"
+
 #include "run/Module1.h"
 
 namespace Module1 {
 
 std::wstring Decimal(long long value, int width) {
-  const bool negative = value < 0;
-  unsigned long long magnitude =
-      negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  std::wstring digits;
-  do {
-    digits.insert(digits.begin(), wchar_t(L'0' + magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (digits.size() < std::size_t(width)) digits.insert(0, std::size_t(width) - digits.size(), L'0');
-  return negative ? L"-" + digits : digits;
+  return base::Decimal<std::wstring>(value, width);
 }
 
 std::wstring Widen(const char* ascii) {
