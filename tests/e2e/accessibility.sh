@@ -36,7 +36,7 @@ has() {  # has(TREE, ROLE, NAME-OR-TEXT): a line of that role whose name or text
   awk -F '\t' -v role="$2" -v want="$3" '$2 == role && ($3 == want || $4 == want) { found = 1 } END { exit !found }' <<<"$1"
 }
 
-[ "$(stable_share)" -lt 99 ] || fail "the root file system is too free to show a shortage"
+[ "$(free_share)" = 50 ] || fail "the root file system is $(free_share) % free, not 50 %"
 notice=$(tree 1 99) || fail "the notice box is not on the accessibility bus"
 awk -F '\t' '$2 == "alert" || $2 == "dialog"' <<<"$notice" | grep -q . || fail "no alert: $notice"
 for line in "The Windows drive capacity is: " "The Windows drive free space is: " \

@@ -7,8 +7,8 @@ corvane=$(realpath "$1") shim=$(realpath "$2")
 need python3 timeout cmp unshare mount dd
 scratch
 cd "$SCRATCH"
-share=$(stable_share)
-[ "$share" -lt 99 ] || fail "the root file system is too free to drill a shortage"
+share=$(free_share)
+[ "$share" = 50 ] || fail "the root file system is $share % free, not 50 %"
 
 seed() {  # a log with earlier records, and a copy to compare it with
   printf '12/01/2026,08:00:00,OLD,PC,The Windows drive free space is below 5 %% !\r\n' >"$1"

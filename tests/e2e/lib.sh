@@ -40,19 +40,6 @@ free = round(s.f_bavail * s.f_frsize / 1e6)
 print(round(free / total * 100))' "${1:-/}"
 }
 
-# A share that stays put while the test runs (it is read twice), of the
-# file system holding the given path (default /).
-stable_share() {
-  local a b
-  for _ in 1 2 3 4 5; do
-    a=$(free_share "${1:-/}")
-    b=$(free_share "${1:-/}")
-    [ "$a" = "$b" ] && { echo "$a"; return; }
-    sleep 0.2
-  done
-  fail "the free share of ${1:-/} keeps changing"
-}
-
 # at_share PERCENT COMMAND...: runs the command (a program, or a function of
 # this file) with a root file system whose free share the test sets: a
 # tmpfs of 100 MB as /, filled to leave PERCENT free (as the program counts
@@ -235,7 +222,7 @@ small_wine_drive() {
   wine_prefix_on "$prefix" "$dir"
   free_mb=$(df -m --output=avail "$dir" | tail -n1)
   fallocate -l "$((free_mb - size / 3))m" "$dir/filler"
-  share=$(stable_share "$drive_c")
+  share=$(free_share "$drive_c")
   [ "$share" -ge 10 ] && [ "$share" -le 60 ] || fail "the small drive is $share % free"
 }
 

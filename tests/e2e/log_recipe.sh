@@ -11,9 +11,8 @@ need mkfs.ext4 chattr lsattr logrotate setpriv unshare mount truncate dd getent
 if [ "$(id -u)" != 0 ]; then
   skip "the recipe needs root (loop mounts, chattr, other uids)"
 fi
+on_share 50 "$@"  # the whole test on a root file system 50 % free
 scratch
-share=$(stable_share)
-[ "$share" -lt 99 ] || fail "the root file system is too free to test a shortage"
 getent group adm >/dev/null || fail "no group adm"
 
 CORVANE=$corvane EXAMPLES=$examples SCRATCH=$SCRATCH unshare -m --propagation private bash -euo pipefail -c '

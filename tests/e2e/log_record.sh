@@ -6,8 +6,8 @@ corvane=$1
 need python3 timeout hostname cmp
 scratch
 cd "$SCRATCH"
-share=$(stable_share)
-[ "$share" -lt 99 ] || fail "the root file system is too free to test a shortage ($share %)"
+share=$(free_share)
+[ "$share" = 50 ] || fail "the root file system is $share % free, not 50 %"
 
 user=$(id -un | tr '[:lower:]' '[:upper:]')
 host=$(hostname | cut -d. -f1 | tr '[:lower:]' '[:upper:]')

@@ -6,8 +6,8 @@ on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$1 shots=$2
 use_display
 scratch
-share=$(stable_share)
-[ "$share" -lt 99 ] || fail "the root file system is too free to test a shortage ($share %)"
+share=$(free_share)
+[ "$share" = 50 ] || fail "the root file system is $share % free, not 50 %"
 
 # A root file system 40 % free, threshold 41: the box.
 err=$SCRATCH/err

@@ -9,8 +9,8 @@ corvane=$(realpath "$1") shim=$(realpath "$2") here=$(cd "$(dirname "$0")" && pw
 need python3 timeout unshare hostname setpriv cmp mkfifo locale
 scratch
 cd "$SCRATCH"
-share=$(stable_share)
-[ "$share" -lt 99 ] || fail "the root file system is too free to test a shortage ($share %)"
+share=$(free_share)
+[ "$share" = 50 ] || fail "the root file system is $share % free, not 50 %"
 [ "$(id -u)" = 0 ] || [ "${CI:-}" != true ] || fail "CI runs these as root"
 fields_re='^[^,]*,[^,]*,[^,]*,[^,]*,The Windows drive free space is below 99 % !'$'\r$'
 as_root() { [ "$(id -u)" = 0 ]; }

@@ -8,7 +8,7 @@ scratch
 prefix=$(wine_prefix_of "$wine_run")
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 drive_c="$prefix/drive_c"
-share=$(stable_share "$drive_c")
+share=$(free_share "$drive_c")  # a drive of its own: nothing else writes there
 echo "free share of Wine's C: ($drive_c): $share %"
 [ "$share" -lt 99 ] || fail "drive C: is too free to test a shortage"
 

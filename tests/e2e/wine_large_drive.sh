@@ -36,7 +36,7 @@ want = int(total * 0.15) + 250_000
 with open(os.path.join(sys.argv[1], "filler"), "wb") as f:
     os.posix_fallocate(f.fileno(), 0, free - want)
 PY
-share=$(stable_share "$drive_c")
+share=$(free_share "$drive_c")  # a drive of its own: nothing else writes there
 [ "$share" = 15 ] || fail "the drive is $share % free, not 15 %"
 [ "$(df -m --output=size "$T" | tail -n1)" -gt 9000 ] || fail "the drive is not larger than 2 GB"
 

@@ -14,7 +14,7 @@ drive_c="$prefix/drive_c"
 dir=$(basename "$SCRATCH")
 mkdir -p "$drive_c/$dir"
 trap 'rm -rf "$SCRATCH" "$drive_c/$dir"' EXIT
-share=$(stable_share "$drive_c")
+share=$(free_share "$drive_c")  # a drive of its own: nothing else writes there
 [ "$share" -lt 99 ] || fail "drive C: is too free to test a shortage"
 
 # Mode 2: the box appears, no record while it is open, Enter closes it and the record appears.
