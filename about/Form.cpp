@@ -1,5 +1,7 @@
 #include "about/Form.h"
 
+#include <exception>
+
 #include "base/layout.h"
 
 namespace about {
@@ -39,7 +41,6 @@ platform::ShownForm Shown(const Form& form) {
   shown.fixedDialogBorder = form.borderStyle == 3;
   shown.titleBar = !form.caption.empty() || form.controlBox;
   shown.showInTaskbar = form.showInTaskbar;
-  shown.keyPreview = form.keyPreview;
   shown.backColor = form.backColor;
   shown.icon = form.icon;
   shown.title = form.caption;
@@ -65,16 +66,47 @@ platform::ShownForm Shown(const Form& form) {
 
 namespace {
 
+// The window's input, to the form. An event whose handler fails unloads
+// the form; the failure is kept and reported once the window is gone.
 class Input final : public platform::FormEvents {
  public:
   explicit Input(Form& form) : form_(form) {}
-  bool KeyPressed(int keyAscii) override { return about::KeyPressed(form_, keyAscii); }
-  bool MouseDown(int x, int y) override { return about::MouseDown(form_, x, y); }
-  bool MouseUp(int x, int y) override { return about::MouseUp(form_, x, y); }
-  bool ControlClicked(int index) override { return about::ControlClicked(form_, index); }
+  bool KeyPressed(int keyAscii) noexcept override {
+    return Run([&] { return about::KeyPressed(form_, keyAscii); });
+  }
+  bool MouseDown(int x, int y) noexcept override {
+    return Run([&] { return about::MouseDown(form_, x, y); });
+  }
+  bool MouseUp(int x, int y) noexcept override {
+    return Run([&] { return about::MouseUp(form_, x, y); });
+  }
+  bool ControlClicked(int index) noexcept override {
+    return Run([&] { return about::ControlClicked(form_, index); });
+  }
+  bool Closed() noexcept override {
+    return Run([&] { return about::Closed(form_); });
+  }
+
+  // Rethrows what failed inside an event, if anything did.
+  void ReportFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
 
  private:
+  template <typename Event>
+  bool Run(Event event) noexcept {
+    if (failure_) return true;
+    try {
+      return event();
+    } catch (...) {
+      failure_ = std::current_exception();
+      form_.loaded = false;
+      return true;
+    }
+  }
+
   Form& form_;
+  std::exception_ptr failure_;
 };
 
 }  // namespace
@@ -82,6 +114,7 @@ class Input final : public platform::FormEvents {
 void ShowModal(Form& form) {
   Input input(form);
   platform::ShowFormModal(Shown(form), input);
+  input.ReportFailure();
 }
 
 int HitTest(const Form& form, int x, int y) {
@@ -122,6 +155,11 @@ bool MouseUp(Form& form, int x, int y) {
   form.pressed = -1;
   if (target >= 0 && target == pressed) return ControlClicked(form, target);
   return !form.loaded;
+}
+
+bool Closed(Form& form) {
+  form.loaded = false;  // closing the window unloads the form
+  return true;
 }
 
 bool ControlClicked(Form& form, int index) {

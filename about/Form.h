@@ -71,7 +71,8 @@ int TwipsToPixels(int twips, double dpi);
 platform::ShownForm Shown(const Form& form);
 
 // Shows the form modally through the platform, its input going to the
-// functions below; returns once it has been unloaded.
+// functions below; returns once it has been unloaded. A handler that fails
+// unloads the form, and its failure is thrown here once the window is gone.
 void ShowModal(Form& form);
 
 // The font a control draws with: its own, else its nearest container's;
@@ -91,5 +92,6 @@ bool KeyPressed(Form& form, int keyAscii);   // a key that typed a character
 bool MouseDown(Form& form, int x, int y);    // the left button, in twips
 bool MouseUp(Form& form, int x, int y);      // a click when on the pressed control
 bool ControlClicked(Form& form, int index);  // a button pushed or activated
+bool Closed(Form& form);                     // the window closed by the user: the form unloads
 
 }  // namespace about

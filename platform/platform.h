@@ -129,8 +129,8 @@ bool ParsePlainNumber(const std::string& plain, double& value);
 std::wstring UpperCase(const std::wstring& text);
 
 // Message box styles the program uses.
-constexpr UINT kOkOnly = 0x00;      // the OK button alone
-constexpr UINT kIconStop = 0x10;    // the stop icon
+constexpr UINT kOkOnly = 0x00;    // the OK button alone
+constexpr UINT kIconStop = 0x10;  // the stop icon
 
 // A modal message box; returns once the user has closed it. Throws when it
 // cannot be shown.
@@ -200,7 +200,6 @@ struct ShownForm {
   bool fixedDialogBorder = false;
   bool titleBar = false;
   bool showInTaskbar = false;
-  bool keyPreview = false;  // the form sees typed characters before its controls do
   OleColor backColor = kNoColor;
   std::string icon;  // resource name, or empty
   std::wstring title;
@@ -210,12 +209,15 @@ struct ShownForm {
 // The form's input, as a window reports it: mouse positions in twips from
 // the client area's corner, a control by its index in ShownForm::controls.
 // Each returns true once the form has been unloaded, when the window closes.
+// None throws: the form decides what a failing event does (it unloads, and
+// the failure comes out of ShowModal once the window is gone).
 class FormEvents {
  public:
-  virtual bool KeyPressed(int keyAscii) = 0;  // a key that typed a character
-  virtual bool MouseDown(int x, int y) = 0;   // the left button
-  virtual bool MouseUp(int x, int y) = 0;
-  virtual bool ControlClicked(int index) = 0;  // a button pushed or activated
+  virtual bool KeyPressed(int keyAscii) noexcept = 0;  // every key that typed a character
+  virtual bool MouseDown(int x, int y) noexcept = 0;   // the left button
+  virtual bool MouseUp(int x, int y) noexcept = 0;
+  virtual bool ControlClicked(int index) noexcept = 0;  // a button pushed or activated
+  virtual bool Closed() noexcept = 0;  // the user closed the window (its close button, Alt+F4)
 
  protected:
   ~FormEvents() = default;

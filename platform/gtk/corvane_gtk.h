@@ -43,7 +43,6 @@ typedef struct corvane_form {
   int fixed_dialog_border;
   int show_in_taskbar;
   int title_bar;
-  int key_preview;
   unsigned back_color;
   const char* icon; /* resource name, or NULL */
   const char* title;
@@ -54,6 +53,7 @@ typedef struct corvane_form {
   int (*key_press)(void* context, int key_ascii);
   int (*mouse_button)(void* context, int down, int x, int y);
   int (*click)(void* context, int control_index); /* a button pushed */
+  int (*closed)(void* context);                   /* the window closed by the user */
   void* context;
 } corvane_form;
 

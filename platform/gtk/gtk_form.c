@@ -340,7 +340,7 @@ static gboolean on_key(GtkWidget* w, GdkEventKey* e, gpointer data) {
   form_view* v = data;
   if (v->done) return TRUE;
   const int k = key_ascii(e);
-  if (k != 0 && v->form->key_preview && v->form->key_press(v->form->context, k)) {
+  if (k != 0 && v->form->key_press(v->form->context, k)) {
     finish(v);
     return TRUE;
   }
@@ -349,7 +349,8 @@ static gboolean on_key(GtkWidget* w, GdkEventKey* e, gpointer data) {
 
 static gboolean on_delete(GtkWidget* w, GdkEvent* e, gpointer data) {
   (void)w, (void)e;
-  finish(data);
+  form_view* v = data;
+  if (!v->done && v->form->closed(v->form->context)) finish(v);
   return TRUE;
 }
 

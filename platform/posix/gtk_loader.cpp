@@ -61,23 +61,10 @@ bool DisplayNamed() {
   return false;
 }
 
-struct FormContext {
-  FormEvents* events;
-  bool failed = false;
-};
-
-// Runs one form event; a failure inside it closes the form, and the
-// failure is reported once the window is gone.
+// One form event from the module, to the form (which never throws).
 template <typename Event>
 int Deliver(void* context, Event event) {
-  auto* ctx = static_cast<FormContext*>(context);
-  try {
-    if (event(*ctx->events)) return 1;
-  } catch (...) {
-    ctx->failed = true;
-    return 1;
-  }
-  return 0;
+  return event(*static_cast<FormEvents*>(context)) ? 1 : 0;
 }
 
 int DeliverKey(void* context, int keyAscii) {
@@ -85,11 +72,16 @@ int DeliverKey(void* context, int keyAscii) {
 }
 
 int DeliverMouse(void* context, int down, int x, int y) {
-  return Deliver(context, [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
+  return Deliver(context,
+                 [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
 }
 
 int DeliverClick(void* context, int index) {
   return Deliver(context, [=](FormEvents& e) { return e.ControlClicked(index); });
+}
+
+int DeliverClosed(void* context) {
+  return Deliver(context, [](FormEvents& e) { return e.Closed(); });
 }
 
 }  // namespace
@@ -144,7 +136,6 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     cc.tab_stop = c.tabStop;
     controls.push_back(cc);
   }
-  FormContext context{&events};
   corvane_form cf{};
   cf.client_width = form.clientWidth;
   cf.client_height = form.clientHeight;
@@ -152,7 +143,6 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   cf.fixed_dialog_border = form.fixedDialogBorder;
   cf.show_in_taskbar = form.showInTaskbar;
   cf.title_bar = form.titleBar;
-  cf.key_preview = form.keyPreview;
   cf.back_color = form.backColor;
   cf.icon = form.icon.empty() ? nullptr : form.icon.c_str();
   cf.title = keep(ToUtf8(form.title));
@@ -161,10 +151,11 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   cf.key_press = DeliverKey;
   cf.mouse_button = DeliverMouse;
   cf.click = DeliverClick;
-  cf.context = &context;
+  cf.closed = DeliverClosed;
+  cf.context = &events;
 
   const int rc = gtk->showForm(&cf);
-  if (rc != CORVANE_GTK_SHOWN || context.failed) throw Failure("form failed");
+  if (rc != CORVANE_GTK_SHOWN) throw Failure("form failed");
 }
 
 }  // namespace platform

@@ -25,13 +25,12 @@ struct View {
   HINSTANCE instance = nullptr;
   HWND window = nullptr;
   int dpiX = 96, dpiY = 96;
-  std::vector<HFONT> fonts;  // one per control, or null
-  std::vector<bool> whole;   // a label drawn on one line, past its edge if need be
+  std::vector<HFONT> fonts;       // one per control, or null
+  std::vector<bool> whole;        // a label drawn on one line, past its edge if need be
   std::vector<HBITMAP> pictures;  // transparent parts made black
   std::vector<HBITMAP> masks;     // monochrome: 1 where transparent
   HBRUSH back = nullptr;
   bool done = false;
-  bool failed = false;
 };
 
 COLORREF Resolve(OleColor color) {
@@ -46,10 +45,9 @@ RECT ControlRect(const View& v, const ShownControl& c) {
 
 HFONT MakeFont(const Font& font, int dpiY) {
   if (font.name.empty()) return nullptr;
-  return CreateFontA(-int(font.size * dpiY / 72.0 + 0.5), 0, 0, 0,
-                     font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
+  return CreateFontA(-int(font.size * dpiY / 72.0 + 0.5), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                     FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
 }
 
 // Whether a label's text fits it on one line at 96 dpi, the resolution the
@@ -64,7 +62,8 @@ bool FitsAtDesignSize(const ShownControl& c) {
   HGDIOBJ old = design != nullptr ? SelectObject(dc, design) : nullptr;
   const std::string caption = ToAnsi(c.caption);
   RECT r{0, 0, 0, 0};
-  DrawTextA(dc, caption.c_str(), int(caption.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc, caption.c_str(), int(caption.size()), &r,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   if (old != nullptr) SelectObject(dc, old);
   if (design != nullptr) DeleteObject(design);
   DeleteDC(dc);
@@ -124,16 +123,11 @@ void Finish(View& v) {
   if (v.window != nullptr) PostMessageA(v.window, WM_NULL, 0, 0);
 }
 
-// Runs one form event; a failure inside it closes the form, and is reported
-// once the window is gone.
+// Runs one form event (the form never throws); the form unloaded, the
+// window closes.
 void Run(View& v, const std::function<bool(FormEvents&)>& event) {
   if (v.done) return;
-  try {
-    if (event(*v.events)) Finish(v);
-  } catch (...) {
-    v.failed = true;
-    Finish(v);
-  }
+  if (event(*v.events)) Finish(v);
 }
 
 void Paint(View& v, HDC dc) {
@@ -166,7 +160,9 @@ void Paint(View& v, HDC dc) {
         HGDIOBJ old = v.fonts[i] ? SelectObject(dc, v.fonts[i]) : nullptr;
         SetTextColor(dc, Resolve(c.foreColor));
         UINT format = DT_NOPREFIX;
-        format |= v.whole[i] ? UINT{DT_SINGLELINE | DT_NOCLIP} : c.wordWrap ? UINT{DT_WORDBREAK} : UINT{DT_SINGLELINE};
+        format |= v.whole[i]   ? UINT{DT_SINGLELINE | DT_NOCLIP}
+                  : c.wordWrap ? UINT{DT_WORDBREAK}
+                               : UINT{DT_SINGLELINE};
         format |= c.centred ? UINT{DT_CENTER} : UINT{DT_LEFT};
         const std::string caption = ToAnsi(c.caption);
         DrawTextA(dc, caption.c_str(), int(caption.size()), &r, format);
@@ -243,8 +239,8 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DRAWITEM:
       DrawButton(*v, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_CLOSE:
-      Finish(*v);  // closing the window unloads the form
+    case WM_CLOSE:  // the form is told, and decides
+      Run(*v, [](FormEvents& e) { return e.Closed(); });
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
@@ -288,8 +284,7 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     const bool texty = c.kind == ControlKind::Label || c.kind == ControlKind::CommandButton;
     v.fonts.push_back(texty ? MakeFont(c.font, v.dpiY) : nullptr);
     v.whole.push_back(c.kind == ControlKind::Label && FitsAtDesignSize(c));
-    HBITMAP picture =
-        c.kind == ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
+    HBITMAP picture = c.kind == ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
     v.masks.push_back(MakeMask(picture));
     v.pictures.push_back(picture);
   }
@@ -335,8 +330,9 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   SetForegroundWindow(v.window);
   SetFocus(focus ? focus : v.window);
 
-  // Modal: this loop runs until the form is unloaded. With key preview the
-  // form sees every typed character before the control that has the focus.
+  // Modal: this loop runs until the form is unloaded. Every typed character
+  // goes to the form first (which passes it to its KeyPress with key
+  // preview), then to the control that has the focus.
   MSG msg;
   while (!v.done) {
     const int got = GetMessageA(&msg, nullptr, 0, 0);
@@ -361,7 +357,6 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   for (HBITMAP b : v.masks)
     if (b) DeleteObject(b);
   DeleteObject(v.back);
-  if (v.failed) throw Failure("a form event failed");
 }
 
 }  // namespace platform

@@ -115,7 +115,6 @@ TEST(ShownForm, PlacesEveryControlAndResolvesItsFont) {
   EXPECT_TRUE(shown.fixedDialogBorder);
   EXPECT_FALSE(shown.titleBar);
   EXPECT_FALSE(shown.showInTaskbar);
-  EXPECT_TRUE(shown.keyPreview);
   ASSERT_EQ(shown.controls.size(), form.controls.size());
   for (std::size_t i = 0; i < form.controls.size(); ++i) {
     const Control& c = form.controls[i];
@@ -145,6 +144,43 @@ TEST(ShowSplash, ShowsTheFormModallyUntilAnEventUnloadsIt) {
   EXPECT_TRUE(unloadedInside);
 }
 
+// What a window close and a failing handler do is the form's to decide,
+// whatever the platform: the close unloads it; a handler that throws unloads
+// it, no later event reaches it, and the failure comes out of ShowModal.
+TEST(ShowModal, TheWindowClosedUnloadsTheForm) {
+  fake::Reset();
+  about::Form form = about::LoadSplash();
+  about::WireEvents(form);
+  bool unloaded = false;
+  fake::S().whileFormOpen = [&](const platform::ShownForm&, platform::FormEvents& events) {
+    unloaded = events.Closed();
+  };
+  about::ShowModal(form);
+  EXPECT_TRUE(unloaded);
+  EXPECT_FALSE(form.loaded);
+}
+
+TEST(ShowModal, AFailingHandlerUnloadsTheFormAndIsReportedAfterwards) {
+  fake::Reset();
+  about::Form form = about::LoadSplash();
+  about::WireEvents(form);
+  int keys = 0;
+  form.KeyPress = [&](std::int16_t&) {
+    ++keys;
+    throw platform::Failure("the handler failed");
+  };
+  bool unloaded = false, later = false;
+  fake::S().whileFormOpen = [&](const platform::ShownForm&, platform::FormEvents& events) {
+    unloaded = events.KeyPressed('a');
+    later = events.KeyPressed('b');
+  };
+  EXPECT_THROW(about::ShowModal(form), platform::Failure);
+  EXPECT_TRUE(unloaded);
+  EXPECT_TRUE(later);
+  EXPECT_EQ(keys, 1) << "no event reaches a form whose handler failed";
+  EXPECT_FALSE(form.loaded);
+}
+
 }  // namespace
 
 namespace {
@@ -163,7 +199,8 @@ TEST_P(SplashClickTest, OnlyTheBareOuterFrameAndCloseTakeAClick) {
   about::Form form = about::LoadSplash();
   about::WireEvents(form);
   const int hit = about::HitTest(form, c.upX, c.upY);
-  EXPECT_EQ(hit < 0 ? std::string("(form)") : form.controls[static_cast<std::size_t>(hit)].name, c.hit);
+  EXPECT_EQ(hit < 0 ? std::string("(form)") : form.controls[static_cast<std::size_t>(hit)].name,
+            c.hit);
   EXPECT_FALSE(about::MouseDown(form, c.downX, c.downY));
   EXPECT_EQ(about::MouseUp(form, c.upX, c.upY), c.closes);
   EXPECT_EQ(form.loaded, !c.closes);
