@@ -33,6 +33,15 @@ const Font* FontOf(const Form& form, const Control& control) {
   return nullptr;
 }
 
+OleColor ButtonFace(const Form& form, const Control& button) {
+  if (!button.graphicalStyle) return kButtonFaceColor;
+  if (button.backColor != kNoColor) return button.backColor;
+  for (const Control* c = form.Find(button.container); c != nullptr; c = form.Find(c->container)) {
+    if (c->backColor != kNoColor) return c->backColor;
+  }
+  return form.backColor;
+}
+
 platform::ShownForm Shown(const Form& form) {
   platform::ShownForm shown;
   shown.clientWidth = form.clientWidth;
@@ -55,7 +64,7 @@ platform::ShownForm Shown(const Form& form) {
     s.picture = c.picture;
     if (const Font* font = FontOf(form, c)) s.font = *font;
     s.centred = c.alignment == Alignment::Center;
-    s.backColor = c.backColor;
+    s.backColor = c.kind == ControlKind::CommandButton ? ButtonFace(form, c) : c.backColor;
     s.foreColor = c.foreColor;
     s.wordWrap = c.wordWrap;
     s.graphicalStyle = c.graphicalStyle;

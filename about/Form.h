@@ -26,6 +26,7 @@ enum class Alignment { Left, Center };
 constexpr OleColor kSplashBackColor = 0x00C0FFFFu;            // red 255, green 255, blue 192
 constexpr OleColor kDesktopColor = kSystemColorFlag | 1;      // system colour 1
 constexpr OleColor kButtonTextColor = kSystemColorFlag | 18;  // system colour 18
+constexpr OleColor kButtonFaceColor = kSystemColorFlag | 15;  // system colour 15
 
 struct Control {
   std::string name;
@@ -74,6 +75,11 @@ platform::ShownForm Shown(const Form& form);
 // functions below; returns once it has been unloaded. A handler that fails
 // unloads the form, and its failure is thrown here once the window is gone.
 void ShowModal(Form& form);
+
+// The colour a button is drawn in: the system's button face in the standard
+// style; in the graphical style its own, else its nearest container's, else
+// the form's.
+OleColor ButtonFace(const Form& form, const Control& button);
 
 // The font a control draws with: its own, else its nearest container's;
 // null when none has one.

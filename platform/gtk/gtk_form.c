@@ -263,7 +263,7 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
 
   const int own = c->font_name != NULL && c->font_name[0] != '\0';
   char back[16], fore[16], points[G_ASCII_DTOSTR_BUF_SIZE];
-  css_color(back, sizeof back, c->back_color == 0xFFFFFFFFu ? v->form->back_color : c->back_color);
+  css_color(back, sizeof back, c->back_color); /* the form decided it */
   css_color(fore, sizeof fore, c->fore_color);
   /* CSS wants a point as the decimal separator, whatever the user's locale
    * writes: 9.75, never 9,75 (which GTK would drop). */
@@ -277,7 +277,7 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
       " outline-style: dotted; outline-width: 1px; outline-color: %s; outline-offset: -5px; }"
       "button#%s:active { border-style: inset; }"
       "button#%s label { color: %s; }",
-      c->name, c->graphical ? back : "#C0C0C0", fore, own ? c->font_name : "Sans", points,
+      c->name, back, fore, own ? c->font_name : "Sans", points,
       own && c->bold ? "bold" : "normal", fore, c->name, c->name, fore);
   return b;
 }

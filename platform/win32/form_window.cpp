@@ -183,8 +183,7 @@ void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
   const ShownControl& c = v.form->controls[index];
   RECT r = item.rcItem;
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-  HBRUSH brush =
-      CreateSolidBrush(c.graphicalStyle ? Resolve(c.backColor) : GetSysColor(COLOR_BTNFACE));
+  HBRUSH brush = CreateSolidBrush(Resolve(c.backColor));  // the form decided it
   FillRect(item.hDC, &r, brush);
   DeleteObject(brush);
   DrawEdge(item.hDC, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);

@@ -132,6 +132,34 @@ TEST(ShownForm, PlacesEveryControlAndResolvesItsFont) {
   }
 }
 
+TEST(ShownForm, AButtonsColourIsDecidedByTheForm) {
+  about::Form form = about::LoadSplash();
+  const auto index = [&](const char* name) {
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+      if (form.controls[i].name == name) return i;
+    }
+    return std::size_t(0);
+  };
+  const std::size_t close = index("B_SplashClose");
+  Control& button = form.controls[close];
+  ASSERT_TRUE(button.graphicalStyle);
+  EXPECT_EQ(about::Shown(form).controls[close].backColor, button.backColor) << "its own";
+  Control& frame = form.controls[index(button.container.c_str())];
+  button.backColor = about::kNoColor;
+  frame.backColor = 0x00123456u;
+  EXPECT_EQ(about::Shown(form).controls[close].backColor, 0x00123456u) << "its container's";
+  frame.backColor = about::kNoColor;
+  for (Control& c : form.controls) {
+    if (&c != &button && c.name == frame.container) c.backColor = about::kNoColor;
+  }
+  form.backColor = 0x00654321u;
+  EXPECT_EQ(about::Shown(form).controls[close].backColor, 0x00654321u) << "the form's";
+  button.graphicalStyle = false;
+  button.backColor = 0x00ABCDEFu;
+  EXPECT_EQ(about::Shown(form).controls[close].backColor, about::kButtonFaceColor)
+      << "the standard style ignores the button's colour";
+}
+
 TEST(ShowSplash, ShowsTheFormModallyUntilAnEventUnloadsIt) {
   fake::Reset();
   bool unloadedInside = false;
