@@ -69,6 +69,8 @@ platform::ShownForm Shown(const Form& form) {
     s.wordWrap = c.wordWrap;
     s.graphicalStyle = c.graphicalStyle;
     s.tabStop = c.tabStop;
+    s.accessibleName = c.accessibleName;
+    s.accessibleDescription = c.accessibleDescription;
   }
   return shown;
 }

@@ -40,9 +40,11 @@ struct Control {
   OleColor backColor = kSplashBackColor;
   OleColor foreColor = kButtonTextColor;
   bool wordWrap = false;
-  bool graphicalStyle = false;  // a button that takes its back colour
-  bool tabStop = false;         // can take the keyboard focus
-  std::function<void()> Click;  // empty: the control handles no click
+  bool graphicalStyle = false;         // a button that takes its back colour
+  bool tabStop = false;                // can take the keyboard focus
+  std::wstring accessibleName;         // what a screen reader calls a picture
+  std::wstring accessibleDescription;  // and how it describes it
+  std::function<void()> Click;         // empty: the control handles no click
 };
 
 struct Form {

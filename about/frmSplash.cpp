@@ -80,6 +80,9 @@ Form LoadSplash() {
   Control image1 = Make("Image1", ControlKind::Picture, "Frame1", 120, 240, 2910, 1020);
   image1.picture = "logo";
   image1.backColor = kNoColor;
+  image1.accessibleName = L"Corvane logo";
+  image1.accessibleDescription =
+      L"A disk gauge beside the words Corvane, disk space watch for system admins";
   form.controls.push_back(image1);
 
   Control label1 =

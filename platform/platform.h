@@ -192,6 +192,7 @@ struct ShownControl {
   bool wordWrap = false;
   bool graphicalStyle = false;  // a button that takes its back colour
   bool tabStop = false;
+  std::wstring accessibleName, accessibleDescription;  // for a screen reader; empty: none
 };
 
 struct ShownForm {

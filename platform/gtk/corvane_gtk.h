@@ -35,6 +35,8 @@ typedef struct corvane_control {
   int word_wrap;
   int graphical;
   int tab_stop;
+  const char* accessible_name;        /* for a screen reader, or NULL */
+  const char* accessible_description; /* or NULL */
 } corvane_control;
 
 typedef struct corvane_form {

@@ -154,10 +154,10 @@ static GtkWidget* make_picture(form_view* v, const corvane_control* c, corvane_r
   AtkObject* accessible = gtk_widget_get_accessible(image);
   if (accessible != NULL) {
     atk_object_set_role(accessible, ATK_ROLE_IMAGE);
-    atk_object_set_name(accessible, "Corvane logo");
-    atk_object_set_description(accessible,
-                               "A disk gauge beside the words Corvane, disk space watch for "
-                               "system admins");
+    if (c->accessible_name != NULL) atk_object_set_name(accessible, c->accessible_name);
+    if (c->accessible_description != NULL) {
+      atk_object_set_description(accessible, c->accessible_description);
+    }
   }
   return image;
 }

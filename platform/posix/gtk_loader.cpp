@@ -134,6 +134,9 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     cc.word_wrap = c.wordWrap;
     cc.graphical = c.graphicalStyle;
     cc.tab_stop = c.tabStop;
+    cc.accessible_name = c.accessibleName.empty() ? nullptr : keep(ToUtf8(c.accessibleName));
+    cc.accessible_description =
+        c.accessibleDescription.empty() ? nullptr : keep(ToUtf8(c.accessibleDescription));
     controls.push_back(cc);
   }
   corvane_form cf{};

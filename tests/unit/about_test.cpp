@@ -129,6 +129,12 @@ TEST(ShownForm, PlacesEveryControlAndResolvesItsFont) {
     const about::Font* font = about::FontOf(form, c);
     EXPECT_EQ(s.font.name, font != nullptr ? font->name : L"");
     EXPECT_EQ(s.centred, c.alignment == about::Alignment::Center);
+    EXPECT_EQ(s.accessibleName, c.accessibleName);
+    EXPECT_EQ(s.accessibleDescription, c.accessibleDescription);
+  }
+  // The logo is the one control a screen reader needs words for.
+  for (const platform::ShownControl& s : shown.controls) {
+    EXPECT_EQ(s.accessibleName.empty(), s.name != "Image1") << s.name;
   }
 }
 
