@@ -42,6 +42,16 @@ OleColor ButtonFace(const Form& form, const Control& button) {
   return form.backColor;
 }
 
+// Whether a label's caption fits it on one line at 96 dpi, the resolution
+// the form was laid out at. Text does not grow exactly in proportion with
+// the resolution, so such a caption is drawn on one line and whole at any
+// other, even a few pixels past the label's edge, rather than wrapped out of
+// sight; a caption that the form itself cuts or wraps stays so.
+bool FitsOneLineAsDesigned(const Control& label, const Font& font) {
+  const int width = platform::TextWidth(font, label.caption, 96);
+  return width >= 0 && width <= TwipsToPixels(label.width, 96);
+}
+
 platform::ShownForm Shown(const Form& form) {
   platform::ShownForm shown;
   shown.clientWidth = form.clientWidth;
@@ -69,6 +79,7 @@ platform::ShownForm Shown(const Form& form) {
     s.wordWrap = c.wordWrap;
     s.graphicalStyle = c.graphicalStyle;
     s.tabStop = c.tabStop;
+    s.wholeLine = c.kind == ControlKind::Label && FitsOneLineAsDesigned(c, s.font);
     s.accessibleName = c.accessibleName;
     s.accessibleDescription = c.accessibleDescription;
   }

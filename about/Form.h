@@ -83,6 +83,10 @@ void ShowModal(Form& form);
 // the form's.
 OleColor ButtonFace(const Form& form, const Control& button);
 
+// Whether a label's caption fits it on one line at the 96 dpi the form was
+// laid out at (then it is drawn whole at any resolution), in the font given.
+bool FitsOneLineAsDesigned(const Control& label, const Font& font);
+
 // The font a control draws with: its own, else its nearest container's;
 // null when none has one.
 const Font* FontOf(const Form& form, const Control& control);

@@ -193,6 +193,7 @@ struct ShownControl {
   bool graphicalStyle = false;  // a button that takes its back colour
   bool tabStop = false;
   std::wstring accessibleName, accessibleDescription;  // for a screen reader; empty: none
+  bool wholeLine = false;  // a label drawn on one line and whole, past its edge if need be
 };
 
 struct ShownForm {
@@ -223,6 +224,11 @@ class FormEvents {
  protected:
   ~FormEvents() = default;
 };
+
+// The width in pixels of the text on one line in the font at the resolution
+// (dots per inch), as a window of this platform lays it out; -1 when it
+// cannot be measured (no display).
+int TextWidth(const Font& font, const std::wstring& text, int dpi);
 
 // Shows the form modally, delivering its events, and returns once the form
 // has been unloaded. Throws when the form cannot be shown.

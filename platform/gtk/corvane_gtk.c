@@ -260,6 +260,14 @@ EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsign
   return rc;
 }
 
+EXPORT int corvane_gtk_text_width(const char* font_name, double points, int bold,
+                                  const char* text, double dpi) {
+  const int saved = quiet_begin();
+  const int width = text_width(font_name, points, bold, text, dpi);
+  quiet_end(saved);
+  return width;
+}
+
 EXPORT int corvane_gtk_show_form(const corvane_form* form) {
   const int saved = quiet_begin();
   const int rc = show_form(form);

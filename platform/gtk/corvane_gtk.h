@@ -35,6 +35,7 @@ typedef struct corvane_control {
   int word_wrap;
   int graphical;
   int tab_stop;
+  int whole_line; /* a label drawn on one line and whole, past its edge if need be */
   const char* accessible_name;        /* for a screen reader, or NULL */
   const char* accessible_description; /* or NULL */
 } corvane_control;
@@ -61,12 +62,19 @@ typedef struct corvane_form {
 
 typedef int (*corvane_gtk_message_box_fn)(const char* text, const char* caption, unsigned style);
 typedef int (*corvane_gtk_show_form_fn)(const corvane_form* form);
+typedef int (*corvane_gtk_text_width_fn)(const char* font_name, double points, int bold,
+                                         const char* text, double dpi);
 
 /* A modal message box. LF breaks a line. */
 int corvane_gtk_message_box(const char* text, const char* caption, unsigned style);
 
 /* Shows the form modally until an event handler reports it unloaded. */
 int corvane_gtk_show_form(const corvane_form* form);
+
+/* The width in pixels of the text on one line in the font ("" for the
+ * default) at the resolution, as a window lays it out; -1 with no display. */
+int corvane_gtk_text_width(const char* font_name, double points, int bold, const char* text,
+                           double dpi);
 
 #ifdef __cplusplus
 }

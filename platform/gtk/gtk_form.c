@@ -22,7 +22,6 @@ typedef struct {
   double dpi;
   int scale; /* device pixels to a layout pixel */
   GString* css;
-  PangoLayout* design; /* text laid out at 96 dpi, to measure captions with */
   int done;
 } form_view;
 
@@ -171,29 +170,28 @@ static PangoFontDescription* font_of(const corvane_control* c) {
   return font;
 }
 
-/* Whether the caption fits its label on one line at 96 dpi, the resolution
- * the form was laid out at. Text does not grow exactly in proportion with
- * the resolution, so such a label is shown on one line and whole at any
- * other, even a few pixels past its edge, rather than wrapped out of sight;
- * a caption that the form itself cuts or wraps stays so. */
-static int fits_at_design_size(form_view* v, const corvane_control* c) {
-  if (v->design == NULL) {
-    PangoContext* context = gtk_widget_create_pango_context(v->window);
-    pango_cairo_context_set_resolution(context, 96);
-    v->design = pango_layout_new(context);
-    g_object_unref(context);
-  }
-  PangoLayout* layout = v->design;
-  PangoFontDescription* font = font_of(c);
+int text_width(const char* font_name, double points, int bold, const char* text, double dpi) {
+  if (!gtk_ready()) return -1;
+  /* A window's own context: the screen's font options, as a label gets. */
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  PangoContext* context = gtk_widget_create_pango_context(window);
+  pango_cairo_context_set_resolution(context, dpi);
+  PangoLayout* layout = pango_layout_new(context);
+  corvane_control c = {0};
+  c.font_name = font_name, c.font_size = points, c.bold = bold;
+  PangoFontDescription* font = font_of(&c);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
-  pango_layout_set_text(layout, c->caption, -1);
+  pango_layout_set_text(layout, text, -1);
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
-  return width <= corvane_twips_to_pixels(c->width, 96);
+  g_object_unref(layout);
+  g_object_unref(context);
+  gtk_widget_destroy(window);
+  return width;
 }
 
-static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rect r) {
+static GtkWidget* make_label(const corvane_control* c, corvane_rect r) {
   GtkWidget* label = gtk_label_new(c->caption);
   gtk_widget_set_name(label, c->name);
   PangoAttrList* attributes = pango_attr_list_new();
@@ -210,7 +208,7 @@ static GtkWidget* make_label(form_view* v, const corvane_control* c, corvane_rec
   gtk_label_set_xalign(GTK_LABEL(label), c->centred ? 0.5f : 0.0f);
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_justify(GTK_LABEL(label), c->centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-  const int whole = fits_at_design_size(v, c);
+  const int whole = c->whole_line; /* the form decided it */
   if (c->word_wrap && !whole) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD);
@@ -436,7 +434,7 @@ int show_form(const corvane_form* form) {
         gtk_widget_set_size_request(widget, r.width, r.height);
         break;
       case CORVANE_LABEL:
-        widget = make_label(&v, c, r);
+        widget = make_label(c, r);
         break;
       default:
         widget = make_button(&v, i, r);
@@ -469,6 +467,5 @@ int show_form(const corvane_form* form) {
   gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider));
   g_object_unref(provider);
   g_string_free(v.css, TRUE);
-  if (v.design != NULL) g_object_unref(v.design);
   return CORVANE_GTK_SHOWN;
 }

@@ -26,5 +26,6 @@ double screen_dpi(GdkScreen* screen); /* what fonts and layout scale with */
 
 int message_box(const char* text, const char* caption, unsigned style);
 int show_form(const corvane_form* form);
+int text_width(const char* font_name, double points, int bold, const char* text, double dpi);
 
 #endif

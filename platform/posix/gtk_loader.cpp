@@ -17,6 +17,7 @@ namespace {
 struct GtkModule {
   corvane_gtk_message_box_fn messageBox = nullptr;
   corvane_gtk_show_form_fn showForm = nullptr;
+  corvane_gtk_text_width_fn textWidth = nullptr;
 };
 
 // Loaded from beside the program (the build tree), from its folder under the
@@ -46,7 +47,11 @@ const GtkModule* LoadGtkModule() {
         reinterpret_cast<corvane_gtk_message_box_fn>(dlsym(handle, "corvane_gtk_message_box"));
     module.showForm =
         reinterpret_cast<corvane_gtk_show_form_fn>(dlsym(handle, "corvane_gtk_show_form"));
-    if (module.messageBox != nullptr && module.showForm != nullptr) return &module;
+    module.textWidth =
+        reinterpret_cast<corvane_gtk_text_width_fn>(dlsym(handle, "corvane_gtk_text_width"));
+    if (module.messageBox != nullptr && module.showForm != nullptr && module.textWidth != nullptr) {
+      return &module;
+    }
     module = {};
     dlclose(handle);
   }
@@ -102,6 +107,14 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
   throw Failure("nowhere to show a message box");
 }
 
+int TextWidth(const Font& font, const std::wstring& text, int dpi) {
+  if (!DisplayNamed()) return -1;
+  const GtkModule* gtk = LoadGtkModule();
+  if (gtk == nullptr) return -1;
+  return gtk->textWidth(ToUtf8(font.name).c_str(), font.size, font.bold ? 1 : 0,
+                        ToUtf8(text).c_str(), dpi);
+}
+
 void ShowFormModal(const ShownForm& form, FormEvents& events) {
   if (!DisplayNamed()) throw Failure("no display");
   const GtkModule* gtk = LoadGtkModule();
@@ -134,6 +147,7 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     cc.word_wrap = c.wordWrap;
     cc.graphical = c.graphicalStyle;
     cc.tab_stop = c.tabStop;
+    cc.whole_line = c.wholeLine;
     cc.accessible_name = c.accessibleName.empty() ? nullptr : keep(ToUtf8(c.accessibleName));
     cc.accessible_description =
         c.accessibleDescription.empty() ? nullptr : keep(ToUtf8(c.accessibleDescription));

@@ -50,26 +50,6 @@ HFONT MakeFont(const Font& font, int dpiY) {
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
 }
 
-// Whether a label's text fits it on one line at 96 dpi, the resolution the
-// form was laid out at. Text does not grow exactly in proportion with the
-// resolution, so such a text is drawn on one line and whole at any other,
-// even a few pixels past the label's edge, rather than wrapped out of sight;
-// a text that the form itself cuts or wraps stays so.
-bool FitsAtDesignSize(const ShownControl& c) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (dc == nullptr) return false;
-  HFONT design = MakeFont(c.font, 96);
-  HGDIOBJ old = design != nullptr ? SelectObject(dc, design) : nullptr;
-  const std::string caption = ToAnsi(c.caption);
-  RECT r{0, 0, 0, 0};
-  DrawTextA(dc, caption.c_str(), int(caption.size()), &r,
-            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  if (old != nullptr) SelectObject(dc, old);
-  if (design != nullptr) DeleteObject(design);
-  DeleteDC(dc);
-  return r.right - r.left <= corvane_twips_to_pixels(c.width, 96);
-}
-
 HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
   if (name != "logo") return nullptr;
   return static_cast<HBITMAP>(
@@ -248,6 +228,20 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
+int TextWidth(const Font& font, const std::wstring& text, int dpi) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return -1;
+  HFONT made = MakeFont(font, dpi);
+  HGDIOBJ old = made != nullptr ? SelectObject(dc, made) : nullptr;
+  const std::string bytes = ToAnsi(text);
+  RECT r{0, 0, 0, 0};
+  DrawTextA(dc, bytes.c_str(), int(bytes.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  if (old != nullptr) SelectObject(dc, old);
+  if (made != nullptr) DeleteObject(made);
+  DeleteDC(dc);
+  return int(r.right - r.left);
+}
+
 void ShowFormModal(const ShownForm& form, FormEvents& events) {
   View v;
   v.form = &form;
@@ -282,7 +276,7 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   for (const ShownControl& c : form.controls) {
     const bool texty = c.kind == ControlKind::Label || c.kind == ControlKind::CommandButton;
     v.fonts.push_back(texty ? MakeFont(c.font, v.dpiY) : nullptr);
-    v.whole.push_back(c.kind == ControlKind::Label && FitsAtDesignSize(c));
+    v.whole.push_back(c.wholeLine);  // the form decided it
     HBITMAP picture = c.kind == ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
     v.masks.push_back(MakeMask(picture));
     v.pictures.push_back(picture);

@@ -130,7 +130,6 @@ DateTimeSeparators UserDateTimeSeparators() {
   return {S().separators.date, S().separators.time};
 }
 
-
 std::wstring UpperCase(const std::wstring& text) {
   std::wstring out = text;
   for (wchar_t& c : out) {
@@ -154,6 +153,11 @@ void AppendRecord(const std::wstring& path, const std::wstring& record) {
   S().calls.push_back("append");
   if (S().appendFails) throw Failure("cannot open");
   S().appends.push_back({path, record});
+}
+
+int TextWidth(const Font& font, const std::wstring& text, int dpi) {
+  if (S().textWidth) return S().textWidth(font, text, dpi);
+  return int(text.size()) * 6 * dpi / 96;
 }
 
 void ShowFormModal(const ShownForm& form, FormEvents& events) {

@@ -38,8 +38,8 @@ struct State {
   // GetDiskFreeSpaceExA's figures (available, total) by root path; the call
   // fails for others, as where the system lacks it.
   std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> exactBytes;
-  std::optional<std::string> userName;                          // nullopt: GetUserNameA fails
-  std::optional<std::string> computerName;                      // nullopt: GetComputerNameA fails
+  std::optional<std::string> userName;      // nullopt: GetUserNameA fails
+  std::optional<std::string> computerName;  // nullopt: GetComputerNameA fails
   std::map<std::wstring, std::wstring> environment;
   Separators separators{L"/", L":", L".", L","};
   std::vector<platform::LocalTime> clock{
@@ -47,9 +47,12 @@ struct State {
   bool boxFails = false;
   bool formFails = false;
   bool appendFails = false;
-  std::function<void()> whileBoxOpen;               // runs as the box is shown
+  std::function<void()> whileBoxOpen;  // runs as the box is shown
   // Runs as the form is shown, with what the window shows and its input.
   std::function<void(const platform::ShownForm&, platform::FormEvents&)> whileFormOpen;
+  // A text's width in pixels at a resolution: by default 6 pixels a
+  // character at 96 dpi, in proportion at others.
+  std::function<int(const platform::Font&, const std::wstring&, int dpi)> textWidth;
 
   // What the program did, in order: "now", "disk C:\", "box", "form",
   // "append", "number separators", "date separators".

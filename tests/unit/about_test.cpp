@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tests/unit/test_names.h"
 
 #include "about/frmSplash.h"
@@ -164,6 +167,40 @@ TEST(ShownForm, AButtonsColourIsDecidedByTheForm) {
   button.backColor = 0x00ABCDEFu;
   EXPECT_EQ(about::Shown(form).controls[close].backColor, about::kButtonFaceColor)
       << "the standard style ignores the button's colour";
+}
+
+// A label is drawn whole when its caption, measured by the platform at
+// 96 dpi in the label's font, fits its width at 96 dpi; never when it cannot
+// be measured; other controls never.
+TEST(ShownForm, ALabelThatFitsOneLineAtTheDesignResolutionIsDrawnWhole) {
+  fake::Reset();
+  about::Form form = about::LoadSplash();
+  std::vector<int> asked;
+  int width = 0;
+  fake::S().textWidth = [&](const platform::Font& font, const std::wstring&, int dpi) {
+    asked.push_back(dpi);
+    EXPECT_FALSE(font.name.empty()) << "measured in the label's own or inherited font";
+    return width;
+  };
+  std::size_t label = 0;
+  for (std::size_t i = 0; i < form.controls.size(); ++i) {
+    if (form.controls[i].kind == ControlKind::Label) label = i;
+  }
+  const int pixels = about::TwipsToPixels(form.controls[label].width, 96);
+  for (const auto& [measured, whole] :
+       {std::pair{pixels, true}, std::pair{pixels + 1, false}, std::pair{-1, false}}) {
+    width = measured;
+    asked.clear();
+    const platform::ShownForm shown = about::Shown(form);
+    EXPECT_EQ(shown.controls[label].wholeLine, whole) << measured << " pixels";
+    for (const platform::ShownControl& c : shown.controls) {
+      if (c.kind != ControlKind::Label) {
+        EXPECT_FALSE(c.wholeLine) << c.name;
+      }
+    }
+    for (int dpi : asked) EXPECT_EQ(dpi, 96);
+    EXPECT_FALSE(asked.empty());
+  }
 }
 
 TEST(ShowSplash, ShowsTheFormModallyUntilAnEventUnloadsIt) {
