@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -118,19 +119,36 @@ TEST(ShownForm, PlacesEveryControlAndResolvesItsFont) {
   EXPECT_TRUE(shown.fixedDialogBorder);
   EXPECT_FALSE(shown.titleBar);
   EXPECT_FALSE(shown.showInTaskbar);
+  // The form's table, added up by hand: each control's corner from the
+  // client area's, in twips, and the font it draws with (its own, or the
+  // nearest container's).
+  const struct {
+    const char* name;
+    int left, top;
+    const wchar_t* font;
+  } want[] = {
+      {"Frame1", 120, 120, L"MS Sans Serif"},
+      {"Image1", 240, 360, L"MS Sans Serif"},
+      {"Label1", 3360, 360, L"Arial"},
+      {"Frame2", 240, 1320, L"MS Sans Serif"},
+      {"Label4", 480, 1560, L"Arial"},
+      {"Label7", 480, 2760, L"Arial"},
+      {"Label3", 480, 3240, L"Arial"},
+      {"Label5", 960, 3600, L"Arial"},
+      {"B_SplashClose", 5400, 3360, L"MS Sans Serif"},
+      {"lblWarning", 480, 3960, L"Arial"},
+  };
+  ASSERT_EQ(shown.controls.size(), std::size(want));
   ASSERT_EQ(shown.controls.size(), form.controls.size());
   for (std::size_t i = 0; i < form.controls.size(); ++i) {
     const Control& c = form.controls[i];
     const platform::ShownControl& s = shown.controls[i];
     SCOPED_TRACE(c.name);
-    int left = 0, top = 0;
-    about::AbsolutePosition(form, c, left, top);
-    EXPECT_EQ(s.name, c.name);
-    EXPECT_EQ(s.left, left);
-    EXPECT_EQ(s.top, top);
+    EXPECT_EQ(s.name, want[i].name);
+    EXPECT_EQ(s.left, want[i].left);
+    EXPECT_EQ(s.top, want[i].top);
+    EXPECT_EQ(s.font.name, want[i].font);
     EXPECT_EQ(s.caption, c.caption);
-    const about::Font* font = about::FontOf(form, c);
-    EXPECT_EQ(s.font.name, font != nullptr ? font->name : L"");
     EXPECT_EQ(s.centred, c.alignment == about::Alignment::Center);
     EXPECT_EQ(s.accessibleName, c.accessibleName);
     EXPECT_EQ(s.accessibleDescription, c.accessibleDescription);
