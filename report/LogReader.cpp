@@ -5,6 +5,7 @@
 
 #include "report/Decoder.h"
 #include "base/record_format.h"
+#include "base/utf8.h"
 
 namespace report {
 
@@ -117,38 +118,17 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// Whether every byte belongs to a valid UTF-8 sequence: base::NextUtf8 steps
+// over a valid one whole and over a byte that begins none by one, as U+FFFD
+// (a U+FFFD in the text itself takes three bytes).
 bool ValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
       continue;
     }
-    std::size_t more;
-    char32_t value;
-    if (c >= 0xC2 && c <= 0xDF) {
-      more = 1, value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2, value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3, value = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + more >= n) return false;
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      value = (value << 6) | (t & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing past U+10FFFF.
-    if ((more == 2 && value < 0x800) || (more == 3 && (value < 0x10000 || value > 0x10FFFF)) ||
-        (value >= 0xD800 && value <= 0xDFFF)) {
-      return false;
-    }
-    i += more + 1;
+    const std::size_t at = i;
+    if (base::NextUtf8(s, i) == 0xFFFD && i - at == 1) return false;
   }
   return true;
 }
