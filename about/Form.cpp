@@ -77,7 +77,6 @@ platform::ShownForm Shown(const Form& form) {
     s.backColor = c.kind == ControlKind::CommandButton ? ButtonFace(form, c) : c.backColor;
     s.foreColor = c.foreColor;
     s.wordWrap = c.wordWrap;
-    s.graphicalStyle = c.graphicalStyle;
     s.tabStop = c.tabStop;
     s.wholeLine = c.kind == ControlKind::Label && FitsOneLineAsDesigned(c, s.font);
     s.accessibleName = c.accessibleName;

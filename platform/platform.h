@@ -190,7 +190,6 @@ struct ShownControl {
   OleColor backColor = kNoColor;
   OleColor foreColor = 0;
   bool wordWrap = false;
-  bool graphicalStyle = false;  // a button that takes its back colour
   bool tabStop = false;
   std::wstring accessibleName, accessibleDescription;  // for a screen reader; empty: none
   bool wholeLine = false;  // a label drawn on one line and whole, past its edge if need be

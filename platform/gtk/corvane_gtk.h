@@ -33,7 +33,6 @@ typedef struct corvane_control {
   unsigned back_color;
   unsigned fore_color;
   int word_wrap;
-  int graphical;
   int tab_stop;
   int whole_line; /* a label drawn on one line and whole, past its edge if need be */
   const char* accessible_name;        /* for a screen reader, or NULL */

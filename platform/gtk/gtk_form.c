@@ -172,11 +172,18 @@ static PangoFontDescription* font_of(const corvane_control* c) {
 
 int text_width(const char* font_name, double points, int bold, const char* text, double dpi) {
   if (!gtk_ready()) return -1;
-  /* A window's own context: the screen's font options, as a label gets. */
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  PangoContext* context = gtk_widget_create_pango_context(window);
-  pango_cairo_context_set_resolution(context, dpi);
-  PangoLayout* layout = pango_layout_new(context);
+  /* Made once: a window's own context (the screen's font options, as a
+   * label gets), kept for every caption measured. */
+  static PangoLayout* layout = NULL;
+  if (layout == NULL) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    PangoContext* context = gtk_widget_create_pango_context(window);
+    layout = pango_layout_new(context);
+    g_object_unref(context);
+    gtk_widget_destroy(window);
+  }
+  pango_cairo_context_set_resolution(pango_layout_get_context(layout), dpi);
+  pango_layout_context_changed(layout);
   corvane_control c = {0};
   c.font_name = font_name, c.font_size = points, c.bold = bold;
   PangoFontDescription* font = font_of(&c);
@@ -185,9 +192,6 @@ int text_width(const char* font_name, double points, int bold, const char* text,
   pango_layout_set_text(layout, text, -1);
   int width = 0, height = 0;
   pango_layout_get_pixel_size(layout, &width, &height);
-  g_object_unref(layout);
-  g_object_unref(context);
-  gtk_widget_destroy(window);
   return width;
 }
 
@@ -248,8 +252,8 @@ static void on_clicked(GtkButton* b, gpointer data) {
   }
 }
 
-/* A button in the graphical style: the control's back colour, a raised
- * edge, sunken while pushed, and a dotted focus mark inside it. */
+/* A button: the colour the form gives it, a raised edge, sunken while
+ * pushed, and a dotted focus mark inside it. */
 static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
   const corvane_control* c = &v->form->controls[index];
   GtkWidget* b = gtk_button_new_with_label(c->caption);

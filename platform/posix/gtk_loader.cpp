@@ -145,7 +145,6 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     cc.back_color = c.backColor;
     cc.fore_color = c.foreColor;
     cc.word_wrap = c.wordWrap;
-    cc.graphical = c.graphicalStyle;
     cc.tab_stop = c.tabStop;
     cc.whole_line = c.wholeLine;
     cc.accessible_name = c.accessibleName.empty() ? nullptr : keep(ToUtf8(c.accessibleName));

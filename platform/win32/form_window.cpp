@@ -155,7 +155,7 @@ void Paint(View& v, HDC dc) {
   }
 }
 
-// A button in the graphical style: the control's back colour, a raised edge,
+// A button: the colour the form gives it, a raised edge,
 // sunken while pushed, and the focus rectangle.
 void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
   const std::size_t index = item.CtlID - kFirstControlId;
