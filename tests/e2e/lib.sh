@@ -103,7 +103,7 @@ on_small_wine_drive() {
   [ -z "${CORVANE_SMALL_WINE_DRIVE:-}" ] || return 0
   [ "$(id -u)" = 0 ] || skip "needs root (a sized tmpfs as drive C: in a private mount namespace)"
   "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
-  prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+  prefix=$(wine_prefix_of "$wine_run")
   [ -n "$prefix" ] || fail "no prefix in $wine_run"
   CORVANE_LIB=$CORVANE_E2E_LIB PREFIX=$prefix unshare -m --propagation private bash -euo pipefail -c '
     source "$CORVANE_LIB"

@@ -14,7 +14,7 @@ exe=$(realpath "$1") wine_run=$(realpath "$2") probe=$(realpath "$3")
 need unshare mount mkfs.ext4 fallocate truncate python3 wine wineserver
 [ "$(id -u)" = 0 ] || fail "needs root (a loop-mounted image in a private mount namespace)"
 scratch
-prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+prefix=$(wine_prefix_of "$wine_run")
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 
 EXE=$exe PROBE=$probe PREFIX=$prefix LIB=$(dirname "$0")/lib.sh SCRATCH=$SCRATCH \

@@ -16,7 +16,7 @@ need unshare mount fallocate python3 wine wineserver fusermount3 mountpoint time
 [ -c /dev/fuse ] || fail "no /dev/fuse"
 [ "$(id -u)" = 0 ] || fail "needs root (FUSE mounts in a private mount namespace)"
 scratch
-prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+prefix=$(wine_prefix_of "$wine_run")
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 size_mb=$(($(du -sm "$prefix" | cut -f1) + 400))
 

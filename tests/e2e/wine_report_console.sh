@@ -6,24 +6,16 @@
 # other code pages beside it; and redirected to files and pipes.
 #
 # The console shows what the same report writes to a file (UTF-8), each
-# character the console's page lacks as "?". In a private mount namespace:
-# a small drive C: (so corvane.exe writes its record) with a wineserver of
-# its own.
+# character the console's page lacks as "?".
 source "$(dirname "$0")/lib.sh"
 exe=$(realpath "$1") report=$(realpath "$2") wine_run=$(realpath "$3")
 need unshare mount fallocate script python3 wine wineserver
-[ "$(id -u)" = 0 ] || fail "needs root (a small tmpfs as drive C: in a private mount namespace)"
-if [ -z "${CORVANE_OWN_NAMESPACE:-}" ]; then
-  "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
-  CORVANE_OWN_NAMESPACE=1 exec unshare -m --propagation private bash "$0" "$@"
-fi
+on_small_wine_drive "$wine_run" "$@"  # drive C: about a third free, corvane.exe writes there
 scratch
-prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
-trap 'wineserver -k >/dev/null 2>&1 || true; umount -l "$SCRATCH/c" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$SCRATCH"' EXIT
-# Room for the prefix and a third of it again, free.
-small_wine_drive "$prefix" "$(($(du -sm "$prefix" | cut -f1) * 3 / 2 + 64))" "$SCRATCH/c"
+drive_c=$(wine_prefix_of "$wine_run")/drive_c
+mkdir -p "$drive_c/t"
 cp "$report" "$drive_c/t/corvane-report.exe"
-W=${KEEP:-$SCRATCH/w}
+W=$SCRATCH/w
 mkdir -p "$W"
 
 # In the locale that sets the ANSI and OEM code pages, with nothing on

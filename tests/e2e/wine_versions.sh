@@ -11,7 +11,7 @@ need unshare mount fallocate python3 wine wineserver
 [ "$(id -u)" = 0 ] || skip "needs root (a sized tmpfs as drive C:)"
 scratch
 mkdir -p "$shots"
-prefix=$(sed -n 's/^export WINEPREFIX="\${CORVANE_WINEPREFIX:-\(.*\)}"$/\1/p' "$wine_run")
+prefix=$(wine_prefix_of "$wine_run")
 "$wine_run" cmd /c exit 0 >/dev/null 2>&1 || fail "wine does not run"
 size_mb=$(( $(du -sm "$prefix" | cut -f1) + 400 ))
 
