@@ -4,6 +4,8 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/posix/internal.h"
@@ -70,6 +72,37 @@ void WaitForClose() {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// What was typed before the notice was shown (a command typed ahead at a
+// login, say) is the shell's, not an answer to the notice: it is taken off
+// the terminal before the wait, a line being typed included, and given back
+// after it.
+std::string TakeTypeAhead() {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return "";
+  termios now = saved;
+  now.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  now.c_cc[VMIN] = 0;
+  now.c_cc[VTIME] = 0;
+  std::string bytes;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &now) == 0) {
+    char buffer[256];
+    for (;;) {
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return bytes;
+}
+
+void GiveBack(const std::string& bytes) {
+  for (char c : bytes) {
+    if (ioctl(STDIN_FILENO, TIOCSTI, &c) != 0) break;  // a terminal that has hung up
+  }
+}
+
 }  // namespace
 
 // The terminal form is for a process that may read the terminal: standard
@@ -97,9 +130,14 @@ std::wstring LineFeeds(const std::wstring& text) {
 
 void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
   const std::wstring shown = caption + L"\n\n" + LineFeeds(text) + L"\n\n[ OK ] (press Enter) ";
-  if (!WriteAll(STDERR_FILENO, ToAnsi(shown))) throw Failure("the terminal takes no output");
+  const std::string typedAhead = TakeTypeAhead();
+  if (!WriteAll(STDERR_FILENO, ToAnsi(shown))) {
+    GiveBack(typedAhead);
+    throw Failure("the terminal takes no output");
+  }
   WaitForClose();
   WriteAll(STDERR_FILENO, "\n");  // a terminal that has hung up does not matter now
+  GiveBack(typedAhead);
 }
 
 }  // namespace platform

@@ -1,0 +1,51 @@
+// Whether a login shell is the first of its login session, the one that runs
+// the check. Decided from what the kernel and logind say about the
+// processes, not from variables the shell was given (su - clears them).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace login {
+
+struct Process {
+  pid_t pid = 0;
+  pid_t parent = 0;
+  pid_t session = 0;  // the kernel session: its leader's pid
+  bool terminal = false;     // has a controlling terminal
+  bool loginShell = false;   // argv[0] begins with "-", as login, sshd, su - start shells
+};
+
+// What the session code may ask of the system; /proc and logind's files on
+// a real system, a table in the tests.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual std::optional<Process> Read(pid_t pid) const = 0;
+  // The logind session the caller is in ("" when none): from its cgroup,
+  // else from XDG_SESSION_ID.
+  virtual std::string LogindSession() const = 0;
+  // A field of logind's record of a session (TYPE, LEADER), "" when unknown.
+  virtual std::string SessionField(const std::string& session, const std::string& key) const = 0;
+  // Claims the session: true the first time for a session, false after.
+  // True as well when there is nowhere to keep the claim.
+  virtual bool Claim(const std::string& session) = 0;
+};
+
+enum class Verdict {
+  kCheck,           // the first login shell of the session: runs the check
+  kNoTerminal,      // cron, CI runners, scripts: no terminal, no login
+  kNested,          // a login shell below another (su -, sudo -i, bash -l)
+  kGraphical,       // a graphical session, which the autostart entry serves
+  kDetached,        // in the session, but not below its leader (tmux, screen)
+  kNotLeader,       // without logind: not the terminal session's leader
+  kAlreadyChecked,  // the session's check has run
+};
+
+const char* Describe(Verdict verdict);
+
+// The verdict for the shell whose pid is given (the launcher's parent).
+Verdict ShellVerdict(System& system, pid_t shell);
+
+}  // namespace login

@@ -1,0 +1,140 @@
+#include "login/Settings.h"
+
+#include <cstddef>
+
+namespace login {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// A value as shown in a message: quoted, with control characters escaped.
+std::string Shown(const std::string& text) {
+  std::string out = "\"";
+  for (char raw : text) {
+    const auto c = static_cast<unsigned char>(raw);
+    if (c < 0x20 || c == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += raw;
+    }
+  }
+  return out + "\"";
+}
+
+Value* Slot(Settings& settings, const std::string& key) {
+  if (key == "MODE") return &settings.mode;
+  if (key == "THRESHOLD") return &settings.threshold;
+  if (key == "LOGPATH") return &settings.logPath;
+  return nullptr;
+}
+
+bool IsKeyText(const std::string& key) {
+  if (key.empty()) return false;
+  for (char c : key) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  }
+  return true;
+}
+
+void ReadLine(std::string line, const Origin& origin, Settings& settings,
+              std::vector<Error>& errors) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::string trimmed = Trimmed(line);
+  if (trimmed.empty() || trimmed[0] == '#') return;
+  const std::size_t equals = trimmed.find('=');
+  if (equals == std::string::npos) {
+    errors.push_back({origin, "not KEY=VALUE: " + Shown(trimmed)});
+    return;
+  }
+  const std::string key = Trimmed(trimmed.substr(0, equals));
+  std::string value = Trimmed(trimmed.substr(equals + 1));
+  if (!IsKeyText(key)) {
+    errors.push_back({origin, "not KEY=VALUE: " + Shown(trimmed)});
+    return;
+  }
+  Value* slot = Slot(settings, key);
+  if (slot == nullptr) {
+    errors.push_back({origin, "unknown key " + key + " (the keys are MODE, THRESHOLD and LOGPATH)"});
+    return;
+  }
+  if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
+    if (value.size() < 2 || value.back() != value[0]) {
+      errors.push_back({origin, key + ": a quote that is not closed at the end of the line: " +
+                                    Shown(value)});
+      return;
+    }
+    value = value.substr(1, value.size() - 2);
+  }
+  for (char raw : value) {
+    const auto c = static_cast<unsigned char>(raw);
+    if (c < 0x20 || c == 0x7f) {
+      errors.push_back({origin, key + ": a control character in " + Shown(value)});
+      return;
+    }
+  }
+  slot->text = value;
+  slot->origin = origin;
+}
+
+}  // namespace
+
+void ReadSettings(const std::string& text, const std::string& file, Settings& settings,
+                  std::vector<Error>& errors) {
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++number;
+    ReadLine(text.substr(start, end - start), {file, number}, settings, errors);
+    start = end + 1;
+  }
+}
+
+void CheckSettings(const Settings& settings, std::vector<Error>& errors) {
+  const std::string& mode = settings.mode.text;
+  const bool on = mode == "1" || mode == "2" || mode == "3";
+  if (!on && mode != "off") {
+    errors.push_back({settings.mode.origin, "MODE must be 1, 2, 3 or off, not " + Shown(mode)});
+  }
+
+  // A value is checked where it is set, and where the check needs it.
+  const std::string& threshold = settings.threshold.text;
+  if (!on && settings.threshold.origin.file.empty()) return;
+  bool digits = !threshold.empty() && threshold.size() <= 2;
+  for (char c : threshold) digits = digits && c >= '0' && c <= '9';
+  const int percent = digits ? std::stoi(threshold) : 0;
+  if (percent < 1 || percent > 99 || (threshold.size() == 2 && threshold[0] == '0')) {
+    errors.push_back({settings.threshold.origin,
+                      "THRESHOLD must be a whole percent from 1 to 99, not " + Shown(threshold)});
+  }
+
+  const std::string& path = settings.logPath.text;
+  for (char c : path) {
+    if (IsBlank(c)) {
+      // The check's arguments are split at spaces and tabs.
+      errors.push_back({settings.logPath.origin,
+                        "LOGPATH cannot hold a space or a tab: " + Shown(path)});
+      break;
+    }
+  }
+  if (path.empty() && mode == "3") {
+    errors.push_back({settings.logPath.origin.file.empty() ? settings.mode.origin
+                                                          : settings.logPath.origin,
+                      "MODE 3 writes a record and tells no one: it needs a LOGPATH"});
+  }
+}
+
+}  // namespace login

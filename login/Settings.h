@@ -1,0 +1,46 @@
+// The login check's settings: KEY=VALUE files read strictly, in order, a
+// later file's value overriding an earlier one's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace login {
+
+// Where a value came from, for the check command and the error messages.
+struct Origin {
+  std::string file;
+  int line = 0;
+};
+
+struct Value {
+  std::string text;
+  Origin origin;  // empty file: never set
+};
+
+struct Settings {
+  Value mode;       // "1", "2", "3" or "off"
+  Value threshold;  // whole percent, 1 to 99
+  Value logPath;    // empty: no record
+};
+
+struct Error {
+  Origin origin;
+  std::string message;
+};
+
+// The keys every settings file may hold, in the order the check prints them.
+inline constexpr const char* kKeys[] = {"MODE", "THRESHOLD", "LOGPATH"};
+
+// Reads one file's text over what earlier files set. Lines are KEY=VALUE
+// (spaces around "=" allowed), "#" comments or blank; CR LF line ends are
+// taken; a value may be quoted with " or ', and backslashes are kept as
+// written. Every line that is not so, or names an unknown key, is an error.
+void ReadSettings(const std::string& text, const std::string& file, Settings& settings,
+                  std::vector<Error>& errors);
+
+// The errors of the settings as a whole, once every file is read: a mode,
+// threshold or log path the check cannot be run with.
+void CheckSettings(const Settings& settings, std::vector<Error>& errors);
+
+}  // namespace login

@@ -1,0 +1,108 @@
+// The session questions answered from /proc and logind's session files.
+#include "login/system_linux.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace login {
+
+namespace {
+
+std::string ReadSmallFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool IsSessionId(const std::string& id) {
+  if (id.empty() || id.size() > 64) return false;
+  for (char c : id) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A folder of ours only: not a link, owned by us, writable by no one else.
+bool OwnFolder(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == geteuid() && (info.st_mode & 022) == 0;
+}
+
+}  // namespace
+
+std::optional<Process> LinuxSystem::Read(pid_t pid) const {
+  const std::string base = "/proc/" + std::to_string(pid);
+  const std::string stat = ReadSmallFile(base + "/stat");
+  // pid (comm) state ppid pgrp session tty_nr ...; comm may hold anything,
+  // so the fields are read after its last ")".
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 1));
+  char state = 0;
+  long parent = 0, group = 0, session = 0, tty = 0;
+  if (!(fields >> state >> parent >> group >> session >> tty)) return std::nullopt;
+  Process process;
+  process.pid = pid;
+  process.parent = static_cast<pid_t>(parent);
+  process.session = static_cast<pid_t>(session);
+  process.terminal = tty != 0;
+  const std::string command = ReadSmallFile(base + "/cmdline");
+  process.loginShell = !command.empty() && command[0] == '-';
+  return process;
+}
+
+std::string LinuxSystem::LogindSession() const {
+  // logind puts each session's processes in a cgroup "session-ID.scope".
+  std::istringstream lines(ReadSmallFile("/proc/self/cgroup"));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.rfind("/session-");
+    if (start == std::string::npos) continue;
+    const std::size_t end = line.find(".scope", start);
+    if (end == std::string::npos) continue;
+    const std::string id = line.substr(start + 9, end - start - 9);
+    if (IsSessionId(id)) return id;
+  }
+  const char* variable = std::getenv("XDG_SESSION_ID");
+  return variable && IsSessionId(variable) ? variable : "";
+}
+
+std::string LinuxSystem::SessionField(const std::string& session, const std::string& key) const {
+  if (!IsSessionId(session)) return "";
+  std::istringstream lines(ReadSmallFile("/run/systemd/sessions/" + session));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+      return line.substr(key.size() + 1);
+  }
+  return "";
+}
+
+bool LinuxSystem::Claim(const std::string& session) {
+  if (!IsSessionId(session)) return true;
+  std::string folder;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && OwnFolder(runtime)) {
+    folder = runtime;
+  } else if (OwnFolder("/run/user/" + std::to_string(geteuid()))) {
+    folder = "/run/user/" + std::to_string(geteuid());
+  } else {
+    return true;
+  }
+  const std::string stamp = folder + "/corvane-session-" + session;
+  const int fd = open(stamp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  return errno != EEXIST;
+}
+
+}  // namespace login
