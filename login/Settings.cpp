@@ -79,7 +79,7 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   }
   for (char raw : value) {
     const auto c = static_cast<unsigned char>(raw);
-    if (c < 0x20 || c == 0x7f) {
+    if ((c < 0x20 && c != '\t') || c == 0x7f) {
       errors.push_back({origin, key + ": a control character in " + Shown(value)});
       return;
     }
@@ -110,9 +110,9 @@ void CheckSettings(const Settings& settings, std::vector<Error>& errors) {
     errors.push_back({settings.mode.origin, "MODE must be 1, 2, 3 or off, not " + Shown(mode)});
   }
 
-  // A value is checked where it is set, and where the check needs it.
+  // A threshold is checked where the check needs it, or where one is written.
   const std::string& threshold = settings.threshold.text;
-  if (!on && settings.threshold.origin.file.empty()) return;
+  if (!on && threshold.empty()) return;
   bool digits = !threshold.empty() && threshold.size() <= 2;
   for (char c : threshold) digits = digits && c >= '0' && c <= '9';
   const int percent = digits ? std::stoi(threshold) : 0;

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The packages build reproducibly: a second dpkg-buildpackage, from another
+# copy of the tree in another folder and at a later time than the debs_build
+# fixture's, gives byte-identical .debs (diffoscope says how, if not).
+source "$(dirname "$0")/lib.sh"
+debs=$(realpath "$1") tree=$(realpath "$2")
+need dpkg-buildpackage diffoscope cmp
+scratch
+ls "$debs"/*.deb >/dev/null 2>&1 || fail "no packages in $debs"
+# Another folder name, another length, another time of day.
+other=$SCRATCH/elsewhere/a-longer-folder-name
+mkdir -p "$other"
+sleep 1
+"$tree/scripts/build-debs" "$other" || fail "the second build failed"
+count=0
+for deb in "$debs"/*.deb; do
+  again=$other/$(basename "$deb")
+  [ -e "$again" ] || fail "the second build made no $(basename "$deb")"
+  if ! cmp -s "$deb" "$again"; then
+    diffoscope --text - "$deb" "$again" 2>&1 | head -n 60 >&2
+    fail "$(basename "$deb") differs between the two builds"
+  fi
+  count=$((count + 1))
+done
+[ "$count" = 4 ] || fail "$count packages, not 4 (two and their -dbgsym)"
+[ "$(ls "$other"/*.deb | wc -l)" = 4 ] || fail "the second build made: $(ls "$other")"
+echo ok

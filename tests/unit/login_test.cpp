@@ -1,0 +1,223 @@
+// The login launcher's settings reader and its rules for one check per
+// login session.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "login/Session.h"
+#include "login/Settings.h"
+
+namespace {
+
+struct Read {
+  login::Settings settings;
+  std::vector<login::Error> errors;
+};
+
+Read ReadOne(const std::string& text) {
+  Read read;
+  read.settings.mode.text = "off";
+  login::ReadSettings(text, "/etc/corvane/corvane.conf", read.settings, read.errors);
+  login::CheckSettings(read.settings, read.errors);
+  return read;
+}
+
+struct Accepted {
+  const char* text;
+  const char* mode;
+  const char* threshold;
+  const char* logPath;
+};
+
+TEST(LoginSettings, TakesWhatAnAdministratorWrites) {
+  const Accepted cases[] = {
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/usrlogs/corvane.log\n", "3", "10",
+       "/srv/usrlogs/corvane.log"},
+      {"MODE=3\r\nTHRESHOLD=10\r\nLOGPATH=/srv/l.log\r\n", "3", "10", "/srv/l.log"},
+      {"MODE = 2\nTHRESHOLD =  99 \n  LOGPATH= /srv/l.log", "2", "99", "/srv/l.log"},
+      {"# a comment\n\n   \n  # another\nMODE=1\nTHRESHOLD=1\n", "1", "1", ""},
+      {"MODE=\"3\"\nTHRESHOLD='7'\nLOGPATH=\"/srv/share/usrlogs/\"\n", "3", "7",
+       "/srv/share/usrlogs/"},
+      // Backslashes as written, quoted or not.
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=C:\\srv\\usrlogs\\corvane.log\n", "3", "10",
+       "C:\\srv\\usrlogs\\corvane.log"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH='x:\\usrlogs\\n.log'\n", "3", "10", "x:\\usrlogs\\n.log"},
+      // A later line wins; off needs no threshold.
+      {"MODE=3\nMODE=off\n", "off", "", ""},
+      {"MODE=off\nTHRESHOLD=\n", "off", "", ""},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Read read = ReadOne(c.text);
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front().message;
+    EXPECT_EQ(read.settings.mode.text, c.mode);
+    EXPECT_EQ(read.settings.threshold.text, c.threshold);
+    EXPECT_EQ(read.settings.logPath.text, c.logPath);
+  }
+}
+
+struct Refused {
+  const char* text;
+  int line;  // where the error is
+  const char* says;
+};
+
+TEST(LoginSettings, RefusesWhatTheCheckCannotRunWith) {
+  const Refused cases[] = {
+      {"MODE=ON\nTHRESHOLD=10\n", 1, "MODE must be 1, 2, 3 or off, not \"ON\""},
+      {"MODE=3.0\nTHRESHOLD=10\nLOGPATH=/l\n", 1, "not \"3.0\""},
+      {"MODE=0\nTHRESHOLD=10\n", 1, "not \"0\""},
+      {"MODE=\nTHRESHOLD=10\n", 1, "not \"\""},
+      {"MODE=1\nTHRESHOLD=abc\n", 2, "THRESHOLD must be a whole percent from 1 to 99, not \"abc\""},
+      {"MODE=1\nTHRESHOLD=100\n", 2, "not \"100\""},
+      {"MODE=1\nTHRESHOLD=0\n", 2, "not \"0\""},
+      {"MODE=1\nTHRESHOLD=07\n", 2, "not \"07\""},
+      {"MODE=1\nTHRESHOLD=-5\n", 2, "not \"-5\""},
+      {"MODE=1\nTHRESHOLD=$X\n", 2, "not \"$X\""},
+      {"MODE=1\n", 0, "THRESHOLD must be"},
+      {"MODE=off\nTHRESHOLD=abc\n", 2, "THRESHOLD must be"},
+      {"MODE=3\nTHRESHOLD=10\n", 1, "MODE 3 writes a record and tells no one: it needs a LOGPATH"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=\"/srv/my logs/c.log\"\n", 3,
+       "LOGPATH cannot hold a space or a tab: \"/srv/my logs/c.log\""},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/my\tlogs\n", 3, "cannot hold a space or a tab"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=\"/srv/l.log\n", 3, "a quote that is not closed"},
+      {"MODE=1\nTHRESHOLD=10\nLOGPATH='/srv/l.log\"\n", 3, "a quote that is not closed"},
+      {"MODE=1\nTHRESHOLD=10\nSHARE=/srv\n", 3, "unknown key SHARE"},
+      {"MODE=1\nTHRESHOLD=10\nmode=2\n", 3, "unknown key mode"},
+      {"MODE=1\nTHRESHOLD=10\nexport LOGPATH=/l\n", 3, "not KEY=VALUE: \"export LOGPATH=/l\""},
+      {"MODE=1\nTHRESHOLD=10\nif [ -x /bin/sh ]; then\n", 3, "not KEY=VALUE"},
+      {"MODE=1\nTHRESHOLD=10\nLOGPATH=/l\x1b[2J\n", 3, "a control character in \"/l\\x1b[2J\""},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Read read = ReadOne(c.text);
+    ASSERT_FALSE(read.errors.empty());
+    bool found = false;
+    for (const login::Error& error : read.errors) {
+      if (error.message.find(c.says) == std::string::npos) continue;
+      found = true;
+      EXPECT_EQ(error.origin.line, c.line);
+      if (c.line > 0) {
+        EXPECT_EQ(error.origin.file, "/etc/corvane/corvane.conf");
+      }
+    }
+    EXPECT_TRUE(found) << read.errors.front().message;
+  }
+}
+
+TEST(LoginSettings, LaterFilesOverrideEarlierOnesAndSayWhere) {
+  login::Settings settings;
+  std::vector<login::Error> errors;
+  login::ReadSettings("MODE=off\nTHRESHOLD=10\nLOGPATH=\n", "/usr/share/corvane/corvane.conf",
+                      settings, errors);
+  login::ReadSettings("MODE=3\n", "/etc/corvane/corvane.conf", settings, errors);
+  login::ReadSettings("# the share\nLOGPATH=/srv/l.log\n", "/etc/corvane/corvane.conf.d/10-share.conf",
+                      settings, errors);
+  login::CheckSettings(settings, errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(settings.mode.text, "3");
+  EXPECT_EQ(settings.mode.origin.file, "/etc/corvane/corvane.conf");
+  EXPECT_EQ(settings.threshold.origin.file, "/usr/share/corvane/corvane.conf");
+  EXPECT_EQ(settings.threshold.origin.line, 2);
+  EXPECT_EQ(settings.logPath.text, "/srv/l.log");
+  EXPECT_EQ(settings.logPath.origin.line, 2);
+}
+
+// A process table and logind's records, as a test writes them.
+class TableSystem : public login::System {
+ public:
+  std::map<pid_t, login::Process> processes;
+  std::string session;
+  std::map<std::string, std::string> fields;
+  std::map<std::string, int> claims;
+
+  void Add(pid_t pid, pid_t parent, pid_t sid, bool terminal, bool loginShell) {
+    processes[pid] = {pid, parent, sid, terminal, loginShell};
+  }
+  std::optional<login::Process> Read(pid_t pid) const override {
+    const auto found = processes.find(pid);
+    if (found == processes.end()) return std::nullopt;
+    return found->second;
+  }
+  std::string LogindSession() const override { return session; }
+  std::string SessionField(const std::string& id, const std::string& key) const override {
+    const auto found = fields.find(id + "/" + key);
+    return found == fields.end() ? "" : found->second;
+  }
+  bool Claim(const std::string& id) override { return claims[id]++ == 0; }
+};
+
+using login::Verdict;
+
+// The processes of a host without logind: a console login, an SSH login and
+// what is started from them.
+TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
+  TableSystem system;
+  system.Add(1, 0, 1, false, false);
+  system.Add(100, 1, 100, true, false);    // login (on tty1)
+  system.Add(101, 100, 101, true, true);   // -bash: the console login
+  system.Add(200, 1, 200, false, false);   // sshd
+  system.Add(201, 200, 201, false, false); // sshd: user [priv]
+  system.Add(202, 201, 201, false, false); // sshd: user@pts/0
+  system.Add(203, 202, 203, true, true);   // -bash: the SSH login
+  system.Add(204, 203, 203, true, false);  // su -
+  system.Add(205, 204, 203, true, true);   // -bash below su -
+  system.Add(206, 203, 206, true, false);  // sudo -i, on a pty of its own
+  system.Add(207, 206, 207, true, true);   // -bash, leading that pty's session
+  system.Add(208, 203, 203, true, false);  // bash -l typed at the prompt
+  system.Add(209, 208, 203, true, true);
+  system.Add(300, 1, 300, false, false);   // cron
+  system.Add(301, 300, 301, false, false); // cron's child for a job
+  system.Add(302, 301, 302, false, true);  // bash -lc true from a crontab
+  system.Add(400, 101, 101, true, false);  // a script run at the console
+  system.Add(401, 400, 101, true, true);   // ... that runs bash -l
+  system.Add(500, 1, 500, false, false);   // a CI runner's service
+  system.Add(501, 500, 500, false, true);  // its job's login shell
+
+  const std::pair<pid_t, Verdict> cases[] = {
+      {101, Verdict::kCheck},      {203, Verdict::kCheck},      {205, Verdict::kNested},
+      {207, Verdict::kNested},     {209, Verdict::kNested},     {302, Verdict::kNoTerminal},
+      {401, Verdict::kNested},     {501, Verdict::kNoTerminal}, {999, Verdict::kNoTerminal},
+  };
+  for (const auto& [pid, verdict] : cases) {
+    SCOPED_TRACE(pid);
+    EXPECT_EQ(login::ShellVerdict(system, pid), verdict) << login::Describe(verdict);
+  }
+  // A login shell on a terminal that does not lead its session (started
+  // from a program that is not a shell) is no login.
+  system.Add(602, 100, 101, true, true);
+  EXPECT_EQ(login::ShellVerdict(system, 602), Verdict::kNotLeader);
+}
+
+TEST(LoginSession, WithLogindTheSessionIsClaimedOnceBelowItsLeader) {
+  TableSystem system;
+  system.session = "7";
+  system.fields["7/TYPE"] = "tty";
+  system.fields["7/LEADER"] = "201";
+  system.Add(1, 0, 1, false, false);
+  system.Add(200, 1, 200, false, false);    // sshd
+  system.Add(201, 200, 201, false, false);  // sshd: user [priv], the session's leader
+  system.Add(202, 201, 201, false, false);
+  system.Add(203, 202, 203, true, true);    // -bash: the SSH login
+  system.Add(300, 1, 300, false, false);    // the tmux server, left to init
+  system.Add(301, 300, 301, true, true);    // -bash in a tmux pane
+  EXPECT_EQ(login::ShellVerdict(system, 301), Verdict::kDetached);
+  EXPECT_EQ(login::ShellVerdict(system, 203), Verdict::kCheck);
+  EXPECT_EQ(login::ShellVerdict(system, 203), Verdict::kAlreadyChecked);
+
+  // A session logind knows of, without its record: the claim alone.
+  system.session = "8";
+  system.Add(400, 1, 400, true, true);
+  EXPECT_EQ(login::ShellVerdict(system, 400), Verdict::kCheck);
+  EXPECT_EQ(login::ShellVerdict(system, 400), Verdict::kAlreadyChecked);
+
+  // A display manager's session, even on a terminal.
+  system.session = "9";
+  for (const char* type : {"x11", "wayland", "mir"}) {
+    system.fields["9/TYPE"] = type;
+    EXPECT_EQ(login::ShellVerdict(system, 400), Verdict::kGraphical) << type;
+  }
+  EXPECT_EQ(system.claims.count("9"), 0U);
+}
+
+}  // namespace
