@@ -11,7 +11,9 @@ goes away); "window-intr" and "window-hangup" give Ctrl+C or the hang-up
 once a window named "Corvane" is on the display instead (the notice shown
 by GTK from a terminal). Prints what the screen showed to standard error and the
 command's exit status ("status N", "signal N", "timeout") on standard
-output.
+output. With TYPE_AHEAD set in the environment, its text is typed at once,
+before anything is on the screen (as a user types ahead at a login); the
+wait then lasts up to 30 seconds.
 """
 import os
 import pty
@@ -39,6 +41,10 @@ if pid == 0:
 
 screen = b""
 deadline = time.monotonic() + 10
+typed = os.environ.get("TYPE_AHEAD")
+if typed:
+    os.write(master, typed.encode())
+    deadline += 20
 answered = False
 while time.monotonic() < deadline:
     done, status = os.waitpid(pid, os.WNOHANG)
