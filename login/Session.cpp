@@ -50,10 +50,12 @@ Verdict ShellVerdict(System& system, pid_t pid) {
 
   const std::string session = system.LogindSession();
   if (session.empty()) {
-    // No logind: a login on a terminal is a shell that leads its session
-    // (login and sshd make one for it); tmux and screen panes lead theirs
-    // too, and are told by the variable the check's shell leaves them.
-    if (shell->session != shell->pid) return Verdict::kNotLeader;
+    // No logind: a login on a terminal is a shell that leads its session,
+    // as sshd starts it, or whose parent does, as login(1) starts it; tmux
+    // and screen panes lead theirs too, and are told by the variable the
+    // check's shell leaves them.
+    if (shell->session != shell->pid && shell->session != shell->parent)
+      return Verdict::kNotLeader;
     return Verdict::kCheck;
   }
   const std::string type = system.SessionField(session, "TYPE");

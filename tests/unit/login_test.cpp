@@ -154,8 +154,8 @@ using login::Verdict;
 TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
   TableSystem system;
   system.Add(1, 0, 1, false, false);
-  system.Add(100, 1, 100, true, false);    // login (on tty1)
-  system.Add(101, 100, 101, true, true);   // -bash: the console login
+  system.Add(100, 1, 100, true, false);    // login (on tty1), its session's leader
+  system.Add(101, 100, 100, true, true);   // -bash: the console login
   system.Add(200, 1, 200, false, false);   // sshd
   system.Add(201, 200, 201, false, false); // sshd: user [priv]
   system.Add(202, 201, 201, false, false); // sshd: user@pts/0
@@ -169,8 +169,8 @@ TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
   system.Add(300, 1, 300, false, false);   // cron
   system.Add(301, 300, 301, false, false); // cron's child for a job
   system.Add(302, 301, 302, false, true);  // bash -lc true from a crontab
-  system.Add(400, 101, 101, true, false);  // a script run at the console
-  system.Add(401, 400, 101, true, true);   // ... that runs bash -l
+  system.Add(400, 101, 100, true, false);  // a script run at the console
+  system.Add(401, 400, 100, true, true);   // ... that runs bash -l
   system.Add(500, 1, 500, false, false);   // a CI runner's service
   system.Add(501, 500, 500, false, true);  // its job's login shell
 
@@ -183,9 +183,10 @@ TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
     SCOPED_TRACE(pid);
     EXPECT_EQ(login::ShellVerdict(system, pid), verdict) << login::Describe(verdict);
   }
-  // A login shell on a terminal that does not lead its session (started
-  // from a program that is not a shell) is no login.
-  system.Add(602, 100, 101, true, true);
+  // A login shell on a terminal whose session neither it nor its parent
+  // leads (started by a program below the login) is no login.
+  system.Add(600, 100, 100, true, false);
+  system.Add(602, 600, 100, true, true);
   EXPECT_EQ(login::ShellVerdict(system, 602), Verdict::kNotLeader);
 }
 
