@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Upgrades as a fleet takes them, non-interactive (apt-get -y, no standard
+# input): from the earlier layout, whose settings were the conffile
+# /etc/default/corvane, and to a later build whose shipped defaults and
+# hooks changed, with the site's settings edited. No prompt, status 0, the
+# site's values kept (debian_root.sh's throwaway root).
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/debian_root.sh"
+if [ "${1:-}" != --inside ]; then
+  need apt-get dpkg-deb dpkg-query unshare mount chroot fallocate
+fi
+debian_root "$@"
+
+version=$(dpkg-deb -f "$root$main_deb" Version)
+# A package of this one's files under another version: a control field
+# changed, files added or changed by a function on the unpacked tree.
+repack() {  # repack VERSION OUT EDIT
+  local tree=$SCRATCH/repack-$1
+  rm -rf "$tree"
+  dpkg-deb -R "$root$main_deb" "$tree"
+  sed -i "s/^Version: .*/Version: $1/" "$tree/DEBIAN/control"
+  "$3" "$tree"
+  dpkg-deb --root-owner-group -b "$tree" "$root$2" >/dev/null || fail "repack $1"
+}
+# 1.1.0.0-1: the settings in the conffile /etc/default/corvane, no scripts.
+earlier() {
+  rm -f "$1"/DEBIAN/preinst "$1"/DEBIAN/postinst "$1"/DEBIAN/postrm "$1"/DEBIAN/prerm
+  mkdir -p "$1/etc/default"
+  printf 'MODE=off\nTHRESHOLD=10\nLOGPATH=\n' >"$1/etc/default/corvane"
+  printf '/etc/default/corvane\n' >>"$1/DEBIAN/conffiles"
+}
+repack 1.1.0.0-1 /tmp/pkg/earlier.deb earlier
+upgrade() {
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get install --only-upgrade -y -q "$1" \
+    </dev/null >"$SCRATCH/apt.log" 2>&1 || fail "the upgrade to $1: status $?: $(tail "$SCRATCH/apt.log")"
+  ! grep -qi 'conffile prompt\|Configuration file' "$SCRATCH/apt.log" || fail "the upgrade asked: $(cat "$SCRATCH/apt.log")"
+  [ "$(in_root dpkg-query -W -f '${db:Status-Abbrev}' corvane)" = "ii " ] ||
+    fail "after the upgrade corvane is $(in_root dpkg-query -W -f '${db:Status-Abbrev}' corvane)"
+}
+launcher=/usr/libexec/corvane/corvane-login
+
+# An edited /etc/default/corvane moves to /etc/corvane/corvane.conf, once.
+apt_install /tmp/pkg/earlier.deb
+printf 'MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/moved.log\n' "$short" >"$root/etc/default/corvane"
+upgrade "$main_deb"
+[ ! -e "$root/etc/default/corvane" ] || fail "/etc/default/corvane is still there"
+ls "$root"/etc/default/corvane.* 2>/dev/null && fail "a copy of the old file is left"
+check=$(in_root "$launcher" --check 2>&1) || fail "--check after the move: $check"
+[[ "$check" == *"MODE=3"*"/etc/corvane/corvane.conf:"*"LOGPATH=/tmp/moved.log"* ]] ||
+  fail "the moved settings read: $check"
+in_root "$launcher" </dev/null
+expect_lines /tmp/moved.log 1 "the check with the moved settings"
+# Not again: a later reinstall leaves the site's file as it is.
+echo "THRESHOLD=$enough" >>"$root/etc/corvane/corvane.conf"
+edited=$(cat "$root/etc/corvane/corvane.conf")
+apt_install --reinstall "$main_deb"
+[ "$(cat "$root/etc/corvane/corvane.conf")" = "$edited" ] || fail "the reinstall moved the settings again"
+
+# An unedited old file goes, and no site file is made.
+in_root env DEBIAN_FRONTEND=noninteractive dpkg --purge corvane >/dev/null || fail "purge"
+rm -rf "$root/etc/corvane"
+apt_install /tmp/pkg/earlier.deb
+upgrade "$main_deb"
+[ ! -e "$root/etc/default/corvane" ] && [ ! -e "$root/etc/corvane/corvane.conf" ] ||
+  fail "the unedited old settings: $(ls -l "$root/etc/default/corvane"* "$root/etc/corvane" 2>&1)"
+
+# A later build whose defaults and profile snippet changed, over an edited
+# site file: no prompt, the site's values kept, the new defaults read.
+settings 3 "$short" /tmp/later.log
+echo "# the site's own comment" >>"$root/etc/corvane/corvane.conf"
+site=$(cat "$root/etc/corvane/corvane.conf")
+later() {
+  sed -i 's/^THRESHOLD=10$/THRESHOLD=15/; s/^LOGPATH=$/LOGPATH=\/srv\/default.log/' "$1/usr/share/corvane/corvane.conf"
+  echo "# changed upstream" >>"$1/etc/profile.d/corvane.sh"
+  (cd "$1" && find usr etc -type f -exec md5sum {} + >DEBIAN/md5sums)
+}
+repack "${version%-*}-99" /tmp/pkg/later.deb later
+upgrade /tmp/pkg/later.deb
+[ "$(cat "$root/etc/corvane/corvane.conf")" = "$site" ] || fail "the upgrade changed the site's settings"
+grep -q 'THRESHOLD=15' "$root/usr/share/corvane/corvane.conf" || fail "the new defaults were not installed"
+rm "$root/etc/corvane/corvane.conf"
+printf 'MODE=3\n' >"$root/etc/corvane/corvane.conf"
+check=$(in_root "$launcher" --check 2>&1) || fail "--check over the new defaults: $check"
+[[ "$check" == *"THRESHOLD=15"*"LOGPATH=/srv/default.log"* ]] || fail "the new defaults read: $check"
