@@ -12,11 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "login/Files.h"
 #include "login/Journal.h"
 #include "login/Session.h"
 #include "login/Settings.h"
@@ -72,16 +71,14 @@ Reading ReadAll() {
   Reading reading;
   reading.settings.mode.text = "off";
   for (const std::string& file : SettingsFiles()) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (const int error = login::ReadWhole(file, text)) {
       // Only the site's own files may be missing.
-      if (errno != ENOENT || file == kDefaults)
-        reading.errors.push_back({{file, 0}, std::string("cannot read: ") + std::strerror(errno)});
+      if (error != ENOENT || file == kDefaults)
+        reading.errors.push_back({{file, 0}, std::string("cannot read: ") + std::strerror(error)});
       continue;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    login::ReadSettings(text.str(), file, reading.settings, reading.errors);
+    login::ReadSettings(text, file, reading.settings, reading.errors);
   }
   login::CheckSettings(reading.settings, reading.errors);
   return reading;

@@ -8,18 +8,28 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "login/Files.h"
 
 namespace login {
 
 namespace {
 
 std::string ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  ReadWhole(path, text);
+  return text;
+}
+
+// The next whitespace-separated number of `text` from `at`; false if none.
+bool NextNumber(const std::string& text, std::size_t& at, long& value) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  const char* begin = text.c_str() + at;
+  char* end = nullptr;
+  value = std::strtol(begin, &end, 10);
+  if (end == begin) return false;
+  at += static_cast<std::size_t>(end - begin);
+  return true;
 }
 
 bool IsSessionId(const std::string& id) {
@@ -46,10 +56,12 @@ std::optional<Process> LinuxSystem::Read(pid_t pid) const {
   // so the fields are read after its last ")".
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(stat.substr(close + 1));
-  char state = 0;
+  // ") S ppid pgrp session tty_nr"
+  std::size_t at = close + 3;
   long parent = 0, group = 0, session = 0, tty = 0;
-  if (!(fields >> state >> parent >> group >> session >> tty)) return std::nullopt;
+  if (at > stat.size() || !NextNumber(stat, at, parent) || !NextNumber(stat, at, group) ||
+      !NextNumber(stat, at, session) || !NextNumber(stat, at, tty))
+    return std::nullopt;
   Process process;
   process.pid = pid;
   process.parent = static_cast<pid_t>(parent);
@@ -62,8 +74,7 @@ std::optional<Process> LinuxSystem::Read(pid_t pid) const {
 
 std::string LinuxSystem::LogindSession() const {
   // logind puts each session's processes in a cgroup "session-ID.scope".
-  std::istringstream lines(ReadSmallFile("/proc/self/cgroup"));
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : Lines(ReadSmallFile("/proc/self/cgroup"))) {
     const std::size_t start = line.rfind("/session-");
     if (start == std::string::npos) continue;
     const std::size_t end = line.find(".scope", start);
@@ -77,8 +88,7 @@ std::string LinuxSystem::LogindSession() const {
 
 std::string LinuxSystem::SessionField(const std::string& session, const std::string& key) const {
   if (!IsSessionId(session)) return "";
-  std::istringstream lines(ReadSmallFile("/run/systemd/sessions/" + session));
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : Lines(ReadSmallFile("/run/systemd/sessions/" + session))) {
     if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
       return line.substr(key.size() + 1);
   }

@@ -222,3 +222,28 @@ TEST(LoginSession, WithLogindTheSessionIsClaimedOnceBelowItsLeader) {
 }
 
 }  // namespace
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "login/system_linux.h"
+
+namespace {
+
+// The real reading of /proc, on this test's own process and its parent.
+TEST(LoginSession, ReadsTheKernelsViewOfAProcess) {
+  login::LinuxSystem system;
+  const auto self = system.Read(getpid());
+  ASSERT_TRUE(self.has_value());
+  EXPECT_EQ(self->pid, getpid());
+  EXPECT_EQ(self->parent, getppid());
+  EXPECT_EQ(self->session, getsid(0));
+  // A controlling terminal is one /dev/tty opens.
+  const int tty = open("/dev/tty", O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(self->terminal, tty >= 0);
+  if (tty >= 0) close(tty);
+  EXPECT_FALSE(self->loginShell);
+  EXPECT_FALSE(system.Read(0).has_value());
+}
+
+}  // namespace
