@@ -58,6 +58,13 @@ Verdict ShellVerdict(System& system, pid_t pid) {
       return Verdict::kNotLeader;
     return Verdict::kCheck;
   }
+  // su and sudo may open a logind session of their own (from a desktop's
+  // terminal, whose processes are in no session): a user switch inside a
+  // login, not a login.
+  const std::string service = system.SessionField(session, "SERVICE");
+  for (const char* switcher : {"su", "su-l", "sudo", "sudo-i", "runuser", "runuser-l"}) {
+    if (service == switcher) return Verdict::kNested;
+  }
   const std::string type = system.SessionField(session, "TYPE");
   if (type == "x11" || type == "wayland" || type == "mir") return Verdict::kGraphical;
   const std::string leader = system.SessionField(session, "LEADER");

@@ -212,6 +212,18 @@ TEST(LoginSession, WithLogindTheSessionIsClaimedOnceBelowItsLeader) {
   EXPECT_EQ(login::ShellVerdict(system, 400), Verdict::kCheck);
   EXPECT_EQ(login::ShellVerdict(system, 400), Verdict::kAlreadyChecked);
 
+  // su - from a desktop's terminal, whose processes are in no session:
+  // pam_systemd opens one for su, which is no login.
+  system.session = "10";
+  system.fields["10/SERVICE"] = "su-l";
+  system.fields["10/TYPE"] = "tty";
+  system.fields["10/LEADER"] = "500";
+  system.Add(500, 1, 450, true, false);  // su -
+  system.Add(501, 500, 450, true, true);  // -bash
+  EXPECT_EQ(login::ShellVerdict(system, 501), Verdict::kNested);
+  system.fields["10/SERVICE"] = "sshd";
+  EXPECT_EQ(login::ShellVerdict(system, 501), Verdict::kCheck);
+
   // A display manager's session, even on a terminal.
   system.session = "9";
   for (const char* type : {"x11", "wayland", "mir"}) {
