@@ -45,7 +45,7 @@ launcher=/usr/libexec/corvane/corvane-login
 check=$(in_root "$launcher" --check 2>&1) || fail "--check on the shipped defaults: $check"
 [[ "$check" == *"MODE=off"*"/usr/share/corvane/corvane.conf:"*"A login runs no check"* ]] ||
   fail "--check on the shipped defaults said: $check"
-in_root "$launcher" --help | grep -q -- '--check' || fail "--help does not name --check"
+in_root "$launcher" --help | grep -- '--check' >/dev/null || fail "--help does not name --check"
 
 # Errors go to the journal, once each, and nowhere else: a journal socket
 # where systemd-journald has it.

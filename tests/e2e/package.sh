@@ -38,7 +38,10 @@ closure() {
 }
 if closure "$main" | grep -E 'gtk|gdk|glib|cairo|pango|libx11|wayland'; then fail "corvane brings a GUI library"; fi
 [ "$(closure "$main" | wc -l)" -le 5 ] || fail "corvane brings $(closure "$main" | xargs)"
-closure "$gtk" | grep -qx libgtk-3-0 || fail "corvane-gtk does not bring GTK 3"
+# (read whole first: grep -q stopping early would end the listing with
+# SIGPIPE, which pipefail counts as a failure)
+gtk_closure=$(closure "$gtk")
+grep -qx libgtk-3-0 <<<"$gtk_closure" || fail "corvane-gtk does not bring GTK 3: $gtk_closure"
 
 # The debug symbols of each, in -dbgsym packages that carry the build IDs of
 # the shipped programs; the .changes names every package and the .buildinfo.
@@ -82,7 +85,7 @@ module=$(cd "$root.gtk" && ls usr/lib/*/corvane/corvane-gtk.so) || fail "corvane
 [ "$(dpkg-deb --ctrl-tarfile "$main" | tar -xO ./conffiles)" = "/etc/profile.d/corvane.sh
 /etc/xdg/autostart/corvane.desktop" ] || fail "conffiles: $(dpkg-deb --ctrl-tarfile "$main" | tar -xO ./conffiles)"
 [ -z "$(find "$root/etc" -type f -path '*corvane.conf*')" ] || fail "a settings file under /etc is shipped"
-dpkg-deb --ctrl-tarfile "$main" | tar -xO ./preinst | grep -q 'rm_conffile /etc/default/corvane' ||
+dpkg-deb --ctrl-tarfile "$main" | tar -xO ./preinst | grep 'rm_conffile /etc/default/corvane' >/dev/null ||
   fail "the upgrade does not take the old conffile away"
 for script in postinst postrm preinst prerm; do
   ! dpkg-deb --ctrl-tarfile "$gtk" | tar -t | grep -q "$script" || fail "corvane-gtk has a $script"
@@ -132,8 +135,8 @@ for page in man1/corvane.1 man1/corvane-report.1 man8/corvane-login.8; do
 done
 # The installed report reads a log.
 printf '12/18/2026,08:14:03,J,WS-1,The Windows drive free space is below 10 %% !\r\n' >"$SCRATCH/one.log"
-"$root/usr/bin/corvane-report" "$SCRATCH/one.log" | grep -q '^WS-1 ' || fail "the installed report read nothing"
-MANWIDTH=80 man -l "$root/usr/share/man/man1/corvane.1.gz" 2>/dev/null | grep -q "EXIT STATUS" || fail "no EXIT STATUS section"
+"$root/usr/bin/corvane-report" "$SCRATCH/one.log" | grep '^WS-1 ' >/dev/null || fail "the installed report read nothing"
+MANWIDTH=80 man -l "$root/usr/share/man/man1/corvane.1.gz" 2>/dev/null | grep "EXIT STATUS" >/dev/null || fail "no EXIT STATUS section"
 # corvane-login(8) has an entry for every key the shipped defaults set.
 page=$(MANWIDTH=80 man -l "$root/usr/share/man/man8/corvane-login.8.gz" 2>/dev/null)
 for key in $(sed -n 's/^\([A-Z]*\)=.*/\1/p' "$root/usr/share/corvane/corvane.conf"); do
