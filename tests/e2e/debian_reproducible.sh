@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages build reproducibly: a second dpkg-buildpackage, from another
 # copy of the tree in another folder and at a later time than the debs_build
-# fixture's, gives byte-identical .debs (diffoscope says how, if not).
+# fixture's, gives byte-identical .debs (diffoscope says how, if not) and
+# source tarballs.
 source "$(dirname "$0")/lib.sh"
 debs=$(realpath "$1") tree=$(realpath "$2")
 need dpkg-buildpackage diffoscope cmp
@@ -23,5 +24,11 @@ for deb in "$debs"/*.deb; do
   count=$((count + 1))
 done
 [ "$count" = 4 ] || fail "$count packages, not 4 (two and their -dbgsym)"
+# The source package's tarballs too.
+for tarball in "$debs"/*.tar.xz; do
+  cmp -s "$tarball" "$other/$(basename "$tarball")" ||
+    fail "$(basename "$tarball") differs between the two builds"
+done
+[ "$(ls "$debs"/*.tar.xz | wc -l)" = 2 ] || fail "the source package's tarballs: $(ls "$debs")"
 [ "$(ls "$other"/*.deb | wc -l)" = 4 ] || fail "the second build made: $(ls "$other")"
 echo ok

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 debs=$(realpath "$1")
 use_display
-need dpkg-deb man ldd lintian hardening-check desktop-file-validate apt-cache readelf
+need dpkg-deb dpkg-source man ldd lintian hardening-check desktop-file-validate apt-cache readelf
 scratch
 cd "$SCRATCH"
 
@@ -53,12 +53,23 @@ grep -q "$(basename "$buildinfo")" "$changes" || fail "the .changes does not lis
 [ "$(dpkg-deb -f "$(ls "$debs"/corvane-dbgsym_*.deb)" Build-Ids | wc -w)" = 3 ] ||
   fail "corvane-dbgsym: build IDs $(dpkg-deb -f "$(ls "$debs"/corvane-dbgsym_*.deb)" Build-Ids)"
 
-# lintian, as strict as it goes, on the whole upload: nothing but the tag
+# The source package: the .changes carries it, and it unpacks to the tree
+# with its debian/ folder.
+dsc=$(ls "$debs"/corvane_*.dsc) || fail "no source package"
+grep -q " $(basename "$dsc")\$" "$changes" || fail "the .changes does not list the .dsc"
+dpkg-source -x "$dsc" "$SCRATCH/unpacked" >dpkg-source.log 2>&1 || fail "dpkg-source -x: $(cat dpkg-source.log)"
+[ -x "$SCRATCH/unpacked/debian/rules" ] && [ -f "$SCRATCH/unpacked/CMakeLists.txt" ] ||
+  fail "the source package does not unpack to the tree"
+
+# lintian, as strict as it goes, on the whole upload: nothing but the tags
 # the README names (corvane-report calls no libc function whose size is
-# known only at run time, which lintian reads as unfortified).
+# known only at run time, which lintian reads as unfortified; an in-house
+# upstream has no public homepage, download folder to watch, or upstream
+# metadata).
 lintian -I -E --pedantic "$changes" >lintian.log 2>&1 || true
 grep -E '^[EWIPXO]:' lintian.log |
-  grep -Ev '^I: corvane: hardening-no-fortify-functions \[usr/bin/corvane-report\]$' \
+  grep -Ev '^I: corvane: hardening-no-fortify-functions \[usr/bin/corvane-report\]$' |
+  grep -Ev '^(I: corvane source: debian-watch-file-is-missing|P: corvane source: no-homepage-field|X: corvane source: upstream-metadata-file-is-missing)$' \
   >lintian.bad || true
 [ ! -s lintian.bad ] || fail "lintian: $(cat lintian.bad)"
 grep -q 'hardening-no-fortify-functions' lintian.log || fail "lintian did not run: $(cat lintian.log)"
