@@ -52,7 +52,7 @@ struct Form {
   int clientWidth, clientHeight;  // twips
   int startUpPosition;            // 2: centred on the screen
   int borderStyle;                // 3: fixed dialog
-  bool controlBox, minButton, maxButton;
+  bool controlBox;
   std::wstring caption;  // empty with no control box: no title bar
   bool showInTaskbar;
   bool keyPreview;

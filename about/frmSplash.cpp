@@ -65,8 +65,6 @@ Form LoadSplash() {
   form.startUpPosition = 2;
   form.borderStyle = 3;
   form.controlBox = false;
-  form.minButton = false;
-  form.maxButton = false;
   form.showInTaskbar = false;
   form.keyPreview = true;
   form.backColor = kSplashBackColor;

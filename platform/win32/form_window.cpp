@@ -9,6 +9,7 @@
 
 #include "base/layout.h"
 #include "platform/platform.h"
+#include "platform/win32/form_style.h"
 #include "platform/win32/resource.h"
 
 namespace platform {
@@ -282,10 +283,7 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     v.pictures.push_back(picture);
   }
 
-  // Border style 3 without a caption: a fixed dialog frame and no title bar;
-  // a tool window stays out of the taskbar.
-  DWORD style = WS_POPUP | WS_CLIPCHILDREN | (form.fixedDialogBorder ? WS_DLGFRAME : WS_BORDER);
-  DWORD exStyle = WS_EX_DLGMODALFRAME | (form.showInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW);
+  const DWORD style = FormStyle(form), exStyle = FormExStyle(form);
   RECT outer{0, 0, corvane_twips_to_pixels(form.clientWidth, v.dpiX),
              corvane_twips_to_pixels(form.clientHeight, v.dpiY)};
   AdjustWindowRectEx(&outer, style, FALSE, exStyle);
