@@ -17,7 +17,7 @@ open_about() {
   read -r WX WY < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}')
   # The client area, inside the fixed dialog border of 3 pixels.
   X=$((WX + 3)) Y=$((WY + 3))
-  sleep 0.3
+  window_idle "$WIN"
 }
 
 closed() {

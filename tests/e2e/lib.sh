@@ -187,6 +187,30 @@ wait_exit() {
   fail "process $pid did not end within ${seconds}s"
 }
 
+# Waits until a process waits for its user: asleep in poll(2) or ppoll(2)
+# (a window's main loop once it has drawn, the terminal notice) at two
+# readings in a row. Fails if it ends or is still busy after 10 s.
+wait_idle() {
+  local pid=$1 seen=0 call
+  for _ in $(seq 1 200); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    call=
+    read -r call _ <"/proc/$pid/syscall" 2>/dev/null || true
+    case $call in
+      7 | 271) seen=$((seen + 1)) && [ "$seen" -lt 2 ] || return 0 ;;
+      *) seen=0 ;;
+    esac
+    sleep 0.05
+  done
+  return 1
+}
+# The same for the process that owns a window (its _NET_WM_PID).
+window_idle() {
+  local pid
+  pid=$(xdotool getwindowpid "$1") || fail "window $1 names no process"
+  wait_idle "$pid" || fail "the process of window $1 did not settle in its main loop"
+}
+
 still_running() {
   sleep "${2:-0.5}"
   kill -0 "$1" 2>/dev/null

@@ -15,7 +15,7 @@ at_share 40 "$corvane" 1 41 >"$SCRATCH/out" 2>"$err" </dev/null &
 pid=$!
 win=$(wait_window name '^Corvane$') || fail "no window captioned Corvane appeared"
 [ "$(xdotool getwindowname "$win")" = "Corvane" ] || fail "caption is $(xdotool getwindowname "$win")"
-sleep 0.3
+window_idle "$win"
 mkdir -p "$shots"
 import -window root "$shots/notice-box.png"
 still_running "$pid" 0.1 || fail "the process ended while its box was open"
@@ -28,7 +28,7 @@ log=$SCRATCH/mode2.log
 at_share 40 "$corvane" 2 41 "$log" </dev/null >/dev/null 2>&1 &
 pid=$!
 win=$(wait_window name '^Corvane$') || fail "mode 2 showed no box"
-sleep 0.5
+window_idle "$win"
 [ ! -e "$log" ] || fail "the record was written while the box was open"
 press "$win" Return
 wait_exit "$pid" 10

@@ -46,7 +46,7 @@ for config in "1x 96 1" "gdk-scale-2 96 2" "gdk-scale-2-dpi-0.5 48 2" "xft-dpi-1
   env "${envs[@]}" "$corvane" </dev/null >"$SCRATCH/out" 2>&1 &
   pid=$!
   win=$(wait_window classname '^corvane$') || fail "$name: no about screen"
-  sleep 0.5
+  window_idle "$win"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   border=$((3 * scale))
   want_w=$(($(dev 7530 "$dpi" "$scale") + 2 * border)) want_h=$(($(dev 4410 "$dpi" "$scale") + 2 * border))
@@ -87,7 +87,7 @@ for config in "1x 96 1" "gdk-scale-2 96 2" "gdk-scale-2-dpi-0.5 48 2" "xft-dpi-1
   at_share 50 env "${envs[@]}" "$corvane" 1 99 </dev/null >"$SCRATCH/out" 2>&1 &
   pid=$!
   win=$(wait_window name '^Corvane$') || fail "$name: no notice box"
-  sleep 0.5
+  window_idle "$win"
   import -window "$win" "$SCRATCH/notice.png"
   cp "$SCRATCH/notice.png" "$shots/notice-box-$name.png"
   red=$(convert "$SCRATCH/notice.png" -fill black -fuzz 25% +opaque '#D90000' -fill white -opaque '#D90000' \
