@@ -1,11 +1,20 @@
-/* What the parts of the GTK module share. Nothing here is exported. */
-#ifndef CORVANE_GTK_INTERNAL_H
-#define CORVANE_GTK_INTERNAL_H
+// What the parts of the GTK module share. Nothing here is exported.
+#pragma once
 
 #include <gtk/gtk.h>
-#include <stddef.h>
 
+#include <cstddef>
+#include <string>
+
+#include "base/utf8.h"
 #include "platform/gtk/corvane_gtk.h"
+
+// A form's text as GTK takes it.
+inline std::string utf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) base::AppendUtf8(out, char32_t(c));
+  return out;
+}
 
 /* 1 once GTK is up on a display that answers; 0 when there is none. */
 int gtk_ready(void);
@@ -14,7 +23,7 @@ cairo_surface_t* surface_from_png(const unsigned char* data, size_t size); /* or
 GList* icon_list(const char* name); /* the window icons, or NULL */
 void flush_events(void);
 
-/* Colours as the form gives them (see corvane_control). */
+/* Colours as the form gives them (platform::OleColor). */
 typedef struct {
   double r, g, b;
 } rgb;
@@ -25,7 +34,6 @@ GdkMonitor* primary_monitor(GdkScreen* screen);
 double screen_dpi(GdkScreen* screen); /* what fonts and layout scale with */
 
 int message_box(const char* text, const char* caption, unsigned style);
-int show_form(const corvane_form* form);
+int show_form(const platform::ShownForm* form, platform::FormEvents* events);
 int text_width(const char* font_name, double points, int bold, const char* text, double dpi);
 
-#endif

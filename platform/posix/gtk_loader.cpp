@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <deque>
 #include <vector>
 
 #include "platform/gtk/corvane_gtk.h"
@@ -66,29 +65,6 @@ bool DisplayNamed() {
   return false;
 }
 
-// One form event from the module, to the form (which never throws).
-template <typename Event>
-int Deliver(void* context, Event event) {
-  return event(*static_cast<FormEvents*>(context)) ? 1 : 0;
-}
-
-int DeliverKey(void* context, int keyAscii) {
-  return Deliver(context, [=](FormEvents& e) { return e.KeyPressed(keyAscii); });
-}
-
-int DeliverMouse(void* context, int down, int x, int y) {
-  return Deliver(context,
-                 [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
-}
-
-int DeliverClick(void* context, int index) {
-  return Deliver(context, [=](FormEvents& e) { return e.ControlClicked(index); });
-}
-
-int DeliverClosed(void* context) {
-  return Deliver(context, [](FormEvents& e) { return e.Closed(); });
-}
-
 }  // namespace
 
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
@@ -120,57 +96,9 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   const GtkModule* gtk = LoadGtkModule();
   if (gtk == nullptr) throw Failure("no window module");
 
-  // The form as plain C data; its texts live in this deque (which never moves
-  // what it holds) while the form is shown.
-  std::deque<std::string> texts;
-  auto keep = [&texts](std::string s) { return texts.emplace_back(std::move(s)).c_str(); };
-  std::vector<corvane_control> controls;
-  for (const ShownControl& c : form.controls) {
-    corvane_control cc{};
-    cc.name = c.name.c_str();
-    cc.kind = c.kind == ControlKind::Frame     ? CORVANE_FRAME
-              : c.kind == ControlKind::Picture ? CORVANE_PICTURE
-              : c.kind == ControlKind::Label   ? CORVANE_LABEL
-                                               : CORVANE_BUTTON;
-    cc.left = c.left;
-    cc.top = c.top;
-    cc.width = c.width;
-    cc.height = c.height;
-    cc.caption = keep(ToUtf8(c.caption));
-    cc.picture = c.picture.empty() ? nullptr : c.picture.c_str();
-    cc.font_name = keep(ToUtf8(c.font.name));
-    cc.font_size = c.font.size;
-    cc.bold = c.font.bold;
-    cc.centred = c.centred;
-    cc.back_color = c.backColor;
-    cc.fore_color = c.foreColor;
-    cc.word_wrap = c.wordWrap;
-    cc.tab_stop = c.tabStop;
-    cc.whole_line = c.wholeLine;
-    cc.accessible_name = c.accessibleName.empty() ? nullptr : keep(ToUtf8(c.accessibleName));
-    cc.accessible_description =
-        c.accessibleDescription.empty() ? nullptr : keep(ToUtf8(c.accessibleDescription));
-    controls.push_back(cc);
-  }
-  corvane_form cf{};
-  cf.client_width = form.clientWidth;
-  cf.client_height = form.clientHeight;
-  cf.centred = form.centred;
-  cf.fixed_dialog_border = form.fixedDialogBorder;
-  cf.show_in_taskbar = form.showInTaskbar;
-  cf.title_bar = form.titleBar;
-  cf.back_color = form.backColor;
-  cf.icon = form.icon.empty() ? nullptr : form.icon.c_str();
-  cf.title = keep(ToUtf8(form.title));
-  cf.control_count = int(controls.size());
-  cf.controls = controls.data();
-  cf.key_press = DeliverKey;
-  cf.mouse_button = DeliverMouse;
-  cf.click = DeliverClick;
-  cf.closed = DeliverClosed;
-  cf.context = &events;
-
-  const int rc = gtk->showForm(&cf);
+  // The form as it is: the module reads it in place, and delivers the
+  // events to it.
+  const int rc = gtk->showForm(&form, &events);
   if (rc != CORVANE_GTK_SHOWN) throw Failure("form failed");
 }
 

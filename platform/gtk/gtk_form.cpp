@@ -3,10 +3,11 @@
  * they scale. Where a click lands is the form's own business: every press
  * and release on the client area goes to it in twips, through its hit test;
  * a button reports its click. */
-#include <math.h>
-#include <string.h>
-
 #include <gtk/gtk.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -15,15 +16,24 @@
 #include "platform/gtk/corvane_assets.h"
 #include "platform/gtk/gtk_internal.h"
 
-typedef struct {
-  const corvane_form* form;
+namespace {
+
+using platform::ControlKind;
+using platform::ShownControl;
+using platform::ShownForm;
+
+struct form_view {
+  const ShownForm* form;
+  platform::FormEvents* events;
   GtkWidget* window;
   GtkWidget* client; /* the client area: every press on it reaches the form */
   double dpi;
   int scale; /* device pixels to a layout pixel */
   GString* css;
-  int done;
-} form_view;
+  bool done;
+};
+
+}  // namespace
 
 /* The fixed dialog border (border style 3), as Windows draws it around a
  * dialog: light grey and white on the top and left, black and dark grey on
@@ -123,14 +133,14 @@ static void corvane_clip_init(CorvaneClip* box) {
 
 /* ---- the controls --------------------------------------------------------- */
 
-static corvane_rect place(const form_view* v, const corvane_control* c) {
+static corvane_rect place(const form_view* v, const ShownControl* c) {
   return corvane_place(c->left, c->top, c->width, c->height, v->dpi, v->dpi);
 }
 
 /* The logo, from the source that suits the size it is shown at, scaled
  * smoothly to that size in device pixels. */
-static GtkWidget* make_picture(form_view* v, const corvane_control* c, corvane_rect r) {
-  if (c->picture == NULL || strcmp(c->picture, "logo") != 0) return gtk_image_new();
+static GtkWidget* make_picture(form_view* v, const ShownControl* c, corvane_rect r) {
+  if (c->picture != "logo") return gtk_image_new();
   const int w = r.width * v->scale, h = r.height * v->scale;
   cairo_surface_t* source = w > 194 ? surface_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
                                     : surface_from_png(corvane_logo_png, corvane_logo_png_size);
@@ -140,7 +150,7 @@ static GtkWidget* make_picture(form_view* v, const corvane_control* c, corvane_r
   if (sw != w || sh != h) {
     sized = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(sized);
-    cairo_scale(cr, (double)w / sw, (double)h / sh);
+    cairo_scale(cr, double(w) / sw, double(h) / sh);
     cairo_set_source_surface(cr, source, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
@@ -153,21 +163,28 @@ static GtkWidget* make_picture(form_view* v, const corvane_control* c, corvane_r
   AtkObject* accessible = gtk_widget_get_accessible(image);
   if (accessible != NULL) {
     atk_object_set_role(accessible, ATK_ROLE_IMAGE);
-    if (c->accessible_name != NULL) atk_object_set_name(accessible, c->accessible_name);
-    if (c->accessible_description != NULL) {
-      atk_object_set_description(accessible, c->accessible_description);
+    if (!c->accessibleName.empty()) {
+      atk_object_set_name(accessible, utf8(c->accessibleName).c_str());
+    }
+    if (!c->accessibleDescription.empty()) {
+      atk_object_set_description(accessible, utf8(c->accessibleDescription).c_str());
     }
   }
   return image;
 }
 
-static PangoFontDescription* font_of(const corvane_control* c) {
+/* A control's font: its own, or the system's default (name empty). */
+static PangoFontDescription* font_of(const char* name, double points, bool bold) {
   PangoFontDescription* font = pango_font_description_new();
-  const int own = c->font_name != NULL && c->font_name[0] != '\0';
-  pango_font_description_set_family(font, own ? c->font_name : "Sans");
-  pango_font_description_set_size(font, (gint)lround((own ? c->font_size : 8.25) * PANGO_SCALE));
-  pango_font_description_set_weight(font, own && c->bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  const bool own = name != NULL && name[0] != '\0';
+  pango_font_description_set_family(font, own ? name : "Sans");
+  pango_font_description_set_size(font, gint(std::lround((own ? points : 8.25) * PANGO_SCALE)));
+  pango_font_description_set_weight(font, own && bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return font;
+}
+
+static PangoFontDescription* font_of(const ShownControl* c) {
+  return font_of(utf8(c->font.name).c_str(), c->font.size, c->font.bold);
 }
 
 int text_width(const char* font_name, double points, int bold, const char* text, double dpi) {
@@ -184,9 +201,7 @@ int text_width(const char* font_name, double points, int bold, const char* text,
   }
   pango_cairo_context_set_resolution(pango_layout_get_context(layout), dpi);
   pango_layout_context_changed(layout);
-  corvane_control c = {0};
-  c.font_name = font_name, c.font_size = points, c.bold = bold;
-  PangoFontDescription* font = font_of(&c);
+  PangoFontDescription* font = font_of(font_name, points, bold != 0);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_text(layout, text, -1);
@@ -195,59 +210,59 @@ int text_width(const char* font_name, double points, int bold, const char* text,
   return width;
 }
 
-static GtkWidget* make_label(const corvane_control* c, corvane_rect r) {
-  GtkWidget* label = gtk_label_new(c->caption);
-  gtk_widget_set_name(label, c->name);
+static GtkWidget* make_label(const ShownControl* c, corvane_rect r) {
+  GtkWidget* label = gtk_label_new(utf8(c->caption).c_str());
+  gtk_widget_set_name(label, c->name.c_str());
   PangoAttrList* attributes = pango_attr_list_new();
   PangoFontDescription* font = font_of(c);
   pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
   pango_font_description_free(font);
-  const rgb fore = resolve_color(c->fore_color);
+  const rgb fore = resolve_color(c->foreColor);
   pango_attr_list_insert(attributes,
-                         pango_attr_foreground_new((guint16)lround(fore.r * 65535),
-                                                   (guint16)lround(fore.g * 65535),
-                                                   (guint16)lround(fore.b * 65535)));
+                         pango_attr_foreground_new(guint16(std::lround(fore.r * 65535)),
+                                                   guint16(std::lround(fore.g * 65535)),
+                                                   guint16(std::lround(fore.b * 65535))));
   gtk_label_set_attributes(GTK_LABEL(label), attributes);
   pango_attr_list_unref(attributes);
   gtk_label_set_xalign(GTK_LABEL(label), c->centred ? 0.5f : 0.0f);
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_justify(GTK_LABEL(label), c->centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-  const int whole = c->whole_line; /* the form decided it */
-  if (c->word_wrap && !whole) {
+  const bool whole = c->wholeLine; /* the form decided it */
+  if (c->wordWrap && !whole) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD);
   }
   gtk_widget_set_size_request(label, r.width, r.height);
   if (whole) return label;
 
-  GtkWidget* clip = g_object_new(corvane_clip_get_type(), NULL);
+  GtkWidget* clip = GTK_WIDGET(g_object_new(corvane_clip_get_type(), NULL));
   gtk_widget_set_size_request(clip, r.width, r.height);
   gtk_container_add(GTK_CONTAINER(clip), label);
   return clip;
 }
 
 /* A frame: the etched rectangle of the form's frames. */
-static GtkWidget* make_frame(form_view* v, const corvane_control* c, corvane_rect r) {
+static GtkWidget* make_frame(form_view* v, const ShownControl* c, corvane_rect r) {
   GtkWidget* frame = gtk_frame_new(NULL);
-  gtk_widget_set_name(frame, c->name);
+  gtk_widget_set_name(frame, c->name.c_str());
   gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
   gtk_widget_set_size_request(frame, r.width, r.height);
   char back[16] = "transparent";
-  if (c->back_color != 0xFFFFFFFFu) css_color(back, sizeof back, c->back_color);
+  if (c->backColor != platform::kNoColor) css_color(back, sizeof back, c->backColor);
   g_string_append_printf(v->css,
                          "frame#%s { background-color: %s; }"
                          "frame#%s > border { border-style: solid; border-width: 1px;"
                          " border-radius: 0; border-color: #808080 #FFFFFF #FFFFFF #808080;"
                          " box-shadow: inset 1px 1px #FFFFFF, inset -1px -1px #808080; }",
-                         c->name, back, c->name);
+                         c->name.c_str(), back, c->name.c_str());
   return frame;
 }
 
 static void on_clicked(GtkButton* b, gpointer data) {
-  form_view* v = data;
+  form_view* v = static_cast<form_view*>(data);
   const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "corvane-index"));
-  if (!v->done && v->form->click(v->form->context, index)) {
-    v->done = 1;
+  if (!v->done && v->events->ControlClicked(index)) {
+    v->done = true;
     gtk_main_quit();
   }
 }
@@ -255,21 +270,22 @@ static void on_clicked(GtkButton* b, gpointer data) {
 /* A button: the colour the form gives it, a raised edge, sunken while
  * pushed, and a dotted focus mark inside it. */
 static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
-  const corvane_control* c = &v->form->controls[index];
-  GtkWidget* b = gtk_button_new_with_label(c->caption);
-  gtk_widget_set_name(b, c->name);
+  const ShownControl* c = &v->form->controls[std::size_t(index)];
+  GtkWidget* b = gtk_button_new_with_label(utf8(c->caption).c_str());
+  gtk_widget_set_name(b, c->name.c_str());
   gtk_widget_set_size_request(b, r.width, r.height);
-  gtk_widget_set_can_focus(b, c->tab_stop ? TRUE : FALSE);
+  gtk_widget_set_can_focus(b, c->tabStop ? TRUE : FALSE);
   g_object_set_data(G_OBJECT(b), "corvane-index", GINT_TO_POINTER(index));
   g_signal_connect(b, "clicked", G_CALLBACK(on_clicked), v);
 
-  const int own = c->font_name != NULL && c->font_name[0] != '\0';
+  const bool own = !c->font.name.empty();
+  const std::string family = own ? utf8(c->font.name) : "Sans";
   char back[16], fore[16], points[G_ASCII_DTOSTR_BUF_SIZE];
-  css_color(back, sizeof back, c->back_color); /* the form decided it */
-  css_color(fore, sizeof fore, c->fore_color);
+  css_color(back, sizeof back, c->backColor); /* the form decided it */
+  css_color(fore, sizeof fore, c->foreColor);
   /* CSS wants a point as the decimal separator, whatever the user's locale
    * writes: 9.75, never 9,75 (which GTK would drop). */
-  g_ascii_formatd(points, sizeof points, "%.2f", own ? c->font_size : 8.25);
+  g_ascii_formatd(points, sizeof points, "%.2f", own ? c->font.size : 8.25);
   g_string_append_printf(
       v->css,
       "button#%s { background-image: none; background-color: %s; color: %s;"
@@ -279,8 +295,8 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
       " outline-style: dotted; outline-width: 1px; outline-color: %s; outline-offset: -5px; }"
       "button#%s:active { border-style: inset; }"
       "button#%s label { color: %s; }",
-      c->name, back, fore, own ? c->font_name : "Sans", points,
-      own && c->bold ? "bold" : "normal", fore, c->name, c->name, fore);
+      c->name.c_str(), back, fore, family.c_str(), points,
+      own && c->font.bold ? "bold" : "normal", fore, c->name.c_str(), c->name.c_str(), fore);
   return b;
 }
 
@@ -288,7 +304,7 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
 
 static void finish(form_view* v) {
   if (!v->done) {
-    v->done = 1;
+    v->done = true;
     gtk_main_quit();
   }
 }
@@ -297,14 +313,15 @@ static void finish(form_view* v) {
  * frame included, in twips from the client area's corner. */
 static gboolean on_button(GtkWidget* w, GdkEventButton* e, gpointer data) {
   (void)w;
-  form_view* v = data;
+  form_view* v = static_cast<form_view*>(data);
   if (e->button != 1 || v->done) return TRUE;
   if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
   int ox = 0, oy = 0;
   gdk_window_get_origin(gtk_widget_get_window(v->client), &ox, &oy);
   const int x = corvane_pixels_to_twips(e->x_root - ox, v->dpi);
   const int y = corvane_pixels_to_twips(e->y_root - oy, v->dpi);
-  if (v->form->mouse_button(v->form->context, e->type == GDK_BUTTON_PRESS, x, y)) finish(v);
+  const bool down = e->type == GDK_BUTTON_PRESS;
+  if (down ? v->events->MouseDown(x, y) : v->events->MouseUp(x, y)) finish(v);
   return TRUE;
 }
 
@@ -331,18 +348,18 @@ static int key_ascii(const GdkEventKey* e) {
   const guint32 u = gdk_keyval_to_unicode(e->keyval);
   if (u == 0 || u == 127 || u > 0xFFFF) return 0;
   if (e->state & GDK_CONTROL_MASK) {
-    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) return (int)(u & 0x1F);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')) return int(u & 0x1F);
     return 0;
   }
-  return (int)u;
+  return int(u);
 }
 
 static gboolean on_key(GtkWidget* w, GdkEventKey* e, gpointer data) {
   (void)w;
-  form_view* v = data;
+  form_view* v = static_cast<form_view*>(data);
   if (v->done) return TRUE;
   const int k = key_ascii(e);
-  if (k != 0 && v->form->key_press(v->form->context, k)) {
+  if (k != 0 && v->events->KeyPressed(k)) {
     finish(v);
     return TRUE;
   }
@@ -351,8 +368,8 @@ static gboolean on_key(GtkWidget* w, GdkEventKey* e, gpointer data) {
 
 static gboolean on_delete(GtkWidget* w, GdkEvent* e, gpointer data) {
   (void)w, (void)e;
-  form_view* v = data;
-  if (!v->done && v->form->closed(v->form->context)) finish(v);
+  form_view* v = static_cast<form_view*>(data);
+  if (!v->done && v->events->Closed()) finish(v);
   return TRUE;
 }
 
@@ -376,36 +393,36 @@ static void centre(form_view* v, int width, int height) {
   gtk_window_set_position(GTK_WINDOW(v->window), GTK_WIN_POS_CENTER_ALWAYS);
 }
 
-int show_form(const corvane_form* form) {
+int show_form(const ShownForm* form, platform::FormEvents* events) {
   if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
   GdkScreen* screen = gdk_screen_get_default();
   if (screen == NULL) return CORVANE_GTK_NO_DISPLAY;
 
-  form_view v;
-  memset(&v, 0, sizeof v);
+  form_view v{};
   v.form = form;
+  v.events = events;
   v.dpi = screen_dpi(screen);
   v.css = g_string_new("");
-  const int width = corvane_twips_to_pixels(form->client_width, v.dpi);
-  const int height = corvane_twips_to_pixels(form->client_height, v.dpi);
+  const int width = corvane_twips_to_pixels(form->clientWidth, v.dpi);
+  const int height = corvane_twips_to_pixels(form->clientHeight, v.dpi);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   v.window = window;
   v.scale = gtk_widget_get_scale_factor(window);
-  gtk_window_set_title(GTK_WINDOW(window), form->title != NULL ? form->title : "");
-  gtk_window_set_decorated(GTK_WINDOW(window), form->title_bar ? TRUE : FALSE);
-  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), form->show_in_taskbar ? FALSE : TRUE);
-  gtk_window_set_skip_pager_hint(GTK_WINDOW(window), form->show_in_taskbar ? FALSE : TRUE);
+  gtk_window_set_title(GTK_WINDOW(window), utf8(form->title).c_str());
+  gtk_window_set_decorated(GTK_WINDOW(window), form->titleBar ? TRUE : FALSE);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), form->showInTaskbar ? FALSE : TRUE);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window), form->showInTaskbar ? FALSE : TRUE);
   gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   gtk_window_set_modal(GTK_WINDOW(window), TRUE);
-  GList* icons = icon_list(form->icon);
+  GList* icons = form->icon.empty() ? NULL : icon_list(form->icon.c_str());
   if (icons != NULL) {
     gtk_window_set_icon_list(GTK_WINDOW(window), icons);
     g_list_free_full(icons, g_object_unref);
   }
-  const int border = form->fixed_dialog_border ? kDialogBorder : 0;
-  gtk_container_set_border_width(GTK_CONTAINER(window), (guint)border);
+  const int border = form->fixedDialogBorder ? kDialogBorder : 0;
+  gtk_container_set_border_width(GTK_CONTAINER(window), guint(border));
   if (border > 0) g_signal_connect_after(window, "draw", G_CALLBACK(draw_dialog_border), NULL);
 
   /* The client area: the form's colour under every control. */
@@ -413,7 +430,7 @@ int show_form(const corvane_form* form) {
   v.client = client;
   gtk_widget_set_name(client, "corvane-client");
   char back[16];
-  css_color(back, sizeof back, form->back_color);
+  css_color(back, sizeof back, form->backColor);
   g_string_append_printf(v.css, "#corvane-client { background-color: %s; }", back);
   gtk_widget_add_events(client, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
   g_signal_connect(client, "button-press-event", G_CALLBACK(on_button), &v);
@@ -425,24 +442,24 @@ int show_form(const corvane_form* form) {
 
   /* In the form's order: containers first, what they hold on top. */
   GtkWidget* focus = NULL;
-  for (int i = 0; i < form->control_count; ++i) {
-    const corvane_control* c = &form->controls[i];
+  for (std::size_t i = 0; i < form->controls.size(); ++i) {
+    const ShownControl* c = &form->controls[i];
     const corvane_rect r = place(&v, c);
     GtkWidget* widget = NULL;
     switch (c->kind) {
-      case CORVANE_FRAME:
+      case ControlKind::Frame:
         widget = make_frame(&v, c, r);
         break;
-      case CORVANE_PICTURE:
+      case ControlKind::Picture:
         widget = make_picture(&v, c, r);
         gtk_widget_set_size_request(widget, r.width, r.height);
         break;
-      case CORVANE_LABEL:
+      case ControlKind::Label:
         widget = make_label(c, r);
         break;
-      default:
-        widget = make_button(&v, i, r);
-        if (focus == NULL && c->tab_stop) focus = widget;
+      case ControlKind::CommandButton:
+        widget = make_button(&v, int(i), r);
+        if (focus == NULL && c->tabStop) focus = widget;
         break;
     }
     gtk_fixed_put(GTK_FIXED(fixed), widget, r.x, r.y);

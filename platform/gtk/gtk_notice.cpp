@@ -76,7 +76,7 @@ int message_box(const char* text, const char* caption, unsigned style) {
   GtkWidget* image = NULL;
   if (type == GTK_MESSAGE_ERROR) {
     /* 32 pixels at 96 dpi, in proportion at any other resolution. */
-    const int size = (int)lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0);
+    const int size = int(lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0));
     image = stop_icon(size, gtk_widget_get_scale_factor(dialog));
     AtkObject* icon = gtk_widget_get_accessible(image);
     if (icon != NULL) atk_object_set_name(icon, "Stop");

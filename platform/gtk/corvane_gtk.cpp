@@ -56,7 +56,7 @@ typedef struct {
 } display_probe;
 
 static void* probe_display(void* data) {
-  display_probe* p = data;
+  display_probe* p = static_cast<display_probe*>(data);
   Display* display = XOpenDisplay(NULL);
   const int opened = display != NULL;
   if (display != NULL) XCloseDisplay(display);
@@ -132,7 +132,7 @@ typedef struct {
 } png_stream;
 
 static cairo_status_t read_png(void* closure, unsigned char* out, unsigned int length) {
-  png_stream* s = closure;
+  png_stream* s = static_cast<png_stream*>(closure);
   if (length > s->size - s->at) return CAIRO_STATUS_READ_ERROR;
   memcpy(out, s->data + s->at, length);
   s->at += length;
@@ -204,8 +204,8 @@ rgb resolve_color(unsigned color) {
 
 void css_color(char* out, size_t size, unsigned color) {
   rgb c = resolve_color(color);
-  snprintf(out, size, "#%02X%02X%02X", (int)lround(c.r * 255), (int)lround(c.g * 255),
-           (int)lround(c.b * 255));
+  snprintf(out, size, "#%02X%02X%02X", int(lround(c.r * 255)), int(lround(c.g * 255)),
+           int(lround(c.b * 255)));
 }
 
 /* ---- the screen ------------------------------------------------------- */
@@ -268,9 +268,9 @@ EXPORT int corvane_gtk_text_width(const char* font_name, double points, int bold
   return width;
 }
 
-EXPORT int corvane_gtk_show_form(const corvane_form* form) {
+EXPORT int corvane_gtk_show_form(const platform::ShownForm* form, platform::FormEvents* events) {
   const int saved = quiet_begin();
-  const int rc = show_form(form);
+  const int rc = show_form(form, events);
   quiet_end(saved);
   return rc;
 }
