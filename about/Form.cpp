@@ -71,7 +71,7 @@ platform::ShownForm Shown(const Form& form) {
     s.width = c.width;
     s.height = c.height;
     s.caption = c.caption;
-    s.picture = c.picture;
+    s.pictures = c.pictures;
     if (const Font* font = FontOf(form, c)) s.font = *font;
     s.centred = c.alignment == Alignment::Center;
     s.backColor = c.kind == ControlKind::CommandButton ? ButtonFace(form, c) : c.backColor;

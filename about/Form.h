@@ -34,7 +34,7 @@ struct Control {
   std::string container;         // the form's or another control's name
   int left, top, width, height;  // twips, relative to the container
   std::wstring caption;          // text of a label or button
-  std::string picture;           // resource name of a picture
+  std::vector<platform::PictureSource> pictures;  // a picture's sources, smallest first
   Font font;
   Alignment alignment = Alignment::Left;
   OleColor backColor = kSplashBackColor;

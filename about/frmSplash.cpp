@@ -76,7 +76,9 @@ Form LoadSplash() {
   form.controls.push_back(frame1);
 
   Control image1 = Make("Image1", ControlKind::Picture, "Frame1", 120, 240, 2910, 1020);
-  image1.picture = "logo";
+  // The logo's two sources: the design's bitmap, 194 pixels wide (its 2910
+  // twips at 96 dpi), and one twice that size for anything wider.
+  image1.pictures = {{"logo", 194}, {"logo@2x", 0}};
   image1.backColor = kNoColor;
   image1.accessibleName = L"Corvane logo";
   image1.accessibleDescription =

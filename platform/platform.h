@@ -176,6 +176,13 @@ struct Font {
   bool bold = false;
 };
 
+// A picture's sources, from the smallest: each is drawn for device widths up
+// to `widest` pixels (0: any width); the form decides the table.
+struct PictureSource {
+  std::string resource;
+  int widest = 0;
+};
+
 // A form as a window shows it, worked out by the form's owner: each control
 // placed in twips from the client area's corner, with the font it draws with,
 // containers before what they hold (the order they are drawn in).
@@ -184,7 +191,7 @@ struct ShownControl {
   ControlKind kind = ControlKind::Label;
   int left = 0, top = 0, width = 0, height = 0;  // twips
   std::wstring caption;
-  std::string picture;  // resource name, or empty
+  std::vector<PictureSource> pictures;  // a picture's sources; empty: none
   Font font;            // name empty: the system's default font
   bool centred = false;
   OleColor backColor = kNoColor;
@@ -206,6 +213,15 @@ struct ShownForm {
   std::wstring title;
   std::vector<ShownControl> controls;
 };
+
+// The resource a platform draws for a picture shown `pixels` wide (device
+// pixels): the first source whose width covers it; empty for no picture.
+inline std::string PictureFor(const ShownControl& control, int pixels) {
+  for (const PictureSource& source : control.pictures) {
+    if (source.widest == 0 || pixels <= source.widest) return source.resource;
+  }
+  return control.pictures.empty() ? std::string() : control.pictures.back().resource;
+}
 
 // The form's input, as a window reports it: mouse positions in twips from
 // the client area's corner, a control by its index in ShownForm::controls.

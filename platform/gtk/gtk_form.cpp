@@ -137,13 +137,15 @@ static corvane_rect place(const form_view* v, const ShownControl* c) {
   return corvane_place(c->left, c->top, c->width, c->height, v->dpi, v->dpi);
 }
 
-/* The logo, from the source that suits the size it is shown at, scaled
- * smoothly to that size in device pixels. */
+/* A picture, from the source the form gives for the size it is shown at,
+ * scaled smoothly to that size in device pixels. */
 static GtkWidget* make_picture(form_view* v, const ShownControl* c, corvane_rect r) {
-  if (c->picture != "logo") return gtk_image_new();
   const int w = r.width * v->scale, h = r.height * v->scale;
-  cairo_surface_t* source = w > 194 ? surface_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
-                                    : surface_from_png(corvane_logo_png, corvane_logo_png_size);
+  const std::string resource = platform::PictureFor(*c, w);
+  cairo_surface_t* source = resource == "logo@2x"
+                                ? surface_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
+                            : resource == "logo" ? surface_from_png(corvane_logo_png, corvane_logo_png_size)
+                                                 : NULL;
   if (source == NULL) return gtk_image_new();
   cairo_surface_t* sized = source;
   const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);

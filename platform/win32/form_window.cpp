@@ -51,8 +51,10 @@ HFONT MakeFont(const Font& font, int dpiY) {
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
 }
 
+// Windows ships the design's bitmap alone, drawn at the size shown for
+// either of the logo's sources.
 HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
-  if (name != "logo") return nullptr;
+  if (name != "logo" && name != "logo@2x") return nullptr;
   return static_cast<HBITMAP>(
       LoadImageA(instance, MAKEINTRESOURCEA(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
@@ -278,7 +280,10 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     const bool texty = c.kind == ControlKind::Label || c.kind == ControlKind::CommandButton;
     v.fonts.push_back(texty ? MakeFont(c.font, v.dpiY) : nullptr);
     v.whole.push_back(c.wholeLine);  // the form decided it
-    HBITMAP picture = c.kind == ControlKind::Picture ? LoadPicture(v.instance, c.picture) : nullptr;
+    const RECT r = ControlRect(v, c);
+    HBITMAP picture = c.kind == ControlKind::Picture
+                          ? LoadPicture(v.instance, PictureFor(c, int(r.right - r.left)))
+                          : nullptr;
     v.masks.push_back(MakeMask(picture));
     v.pictures.push_back(picture);
   }

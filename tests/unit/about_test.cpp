@@ -53,7 +53,9 @@ TEST(SplashLayout, ColoursFollowTheForm) {
     SCOPED_TRACE(c.name);
     if (c.name == "Image1") {
       EXPECT_EQ(c.backColor, about::kNoColor);
-      EXPECT_EQ(c.picture, "logo");
+      ASSERT_EQ(c.pictures.size(), 2U);
+      EXPECT_EQ(c.pictures[0].resource, "logo");
+      EXPECT_EQ(c.pictures[1].resource, "logo@2x");
     } else {
       EXPECT_EQ(c.backColor, form.backColor);
     }
@@ -316,6 +318,31 @@ TEST(SplashKeys, KeyPreviewSendsEveryCharacterToTheForm) {
   EXPECT_FALSE(about::KeyPressed(form, 27)) << "without key preview the form sees no key";
   form.keyPreview = true;
   EXPECT_TRUE(about::KeyPressed(form, 27));
+}
+
+}  // namespace
+
+namespace {
+
+// Which of the logo's sources a window draws: the design's bitmap up to its
+// own 194 pixels, the double one above (a 2x screen, 144 dpi and more).
+TEST(SplashLayout, TheLogoSourceFollowsTheWidthShown) {
+  const platform::ShownForm shown = about::Shown(about::LoadSplash());
+  const platform::ShownControl* logo = nullptr;
+  for (const platform::ShownControl& c : shown.controls) {
+    if (c.name == "Image1") logo = &c;
+  }
+  ASSERT_NE(logo, nullptr);
+  const std::pair<int, const char*> cases[] = {
+      {97, "logo"}, {194, "logo"}, {195, "logo@2x"}, {243, "logo@2x"}, {388, "logo@2x"},
+      {776, "logo@2x"}};
+  for (const auto& [pixels, resource] : cases) {
+    EXPECT_EQ(platform::PictureFor(*logo, pixels), resource) << pixels;
+  }
+  platform::ShownControl none;
+  EXPECT_EQ(platform::PictureFor(none, 194), "");
+  none.pictures = {{"small", 10}, {"big", 20}};
+  EXPECT_EQ(platform::PictureFor(none, 30), "big");  // wider than every source: the biggest
 }
 
 }  // namespace
