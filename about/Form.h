@@ -31,9 +31,9 @@ constexpr OleColor kButtonFaceColor = kSystemColorFlag | 15;  // system colour 1
 struct Control {
   std::string name;
   ControlKind kind;
-  std::string container;         // the form's or another control's name
-  int left, top, width, height;  // twips, relative to the container
-  std::wstring caption;          // text of a label or button
+  std::string container;                          // the form's or another control's name
+  int left, top, width, height;                   // twips, relative to the container
+  std::wstring caption;                           // text of a label or button
   std::vector<platform::PictureSource> pictures;  // a picture's sources, smallest first
   Font font;
   Alignment alignment = Alignment::Left;

@@ -45,8 +45,8 @@ Control Make(std::string name, ControlKind kind, std::string container, int left
   return c;
 }
 
-Control MakeLabel(std::string name, int left, int top, int width, int height, std::wstring caption,
-                  Font font, std::string container = "Frame1") {
+Control MakeLabel(std::string name, std::string container, int left, int top, int width, int height,
+                  std::wstring caption, Font font) {
   Control c =
       Make(std::move(name), ControlKind::Label, std::move(container), left, top, width, height);
   c.caption = std::move(caption);
@@ -86,22 +86,22 @@ Form LoadSplash() {
   form.controls.push_back(image1);
 
   Control label1 =
-      MakeLabel("Label1", 3240, 240, 3855, 375, L"Corvane  1.1", {L"Arial", 14.25, true});
+      MakeLabel("Label1", "Frame1", 3240, 240, 3855, 375, L"Corvane  1.1", {L"Arial", 14.25, true});
   label1.alignment = Alignment::Center;
   form.controls.push_back(label1);
 
   form.controls.push_back(Make("Frame2", ControlKind::Frame, "Frame1", 120, 1200, 7095, 1815));
 
   form.controls.push_back(
-      MakeLabel("Label4", 240, 240, 6735, 1095, kDescription, {L"Arial", 9.75, false}, "Frame2"));
-  form.controls.push_back(MakeLabel("Label7", 240, 1440, 6495, 255,
+      MakeLabel("Label4", "Frame2", 240, 240, 6735, 1095, kDescription, {L"Arial", 9.75, false}));
+  form.controls.push_back(MakeLabel("Label7", "Frame2", 240, 1440, 6495, 255,
                                     L"Copyright (C) 1999 Ondraxis, Inc.  All rights reserved.",
-                                    {L"Arial", 9.75, false}, "Frame2"));
-  form.controls.push_back(MakeLabel("Label3", 360, 3120, 3735, 255,
+                                    {L"Arial", 9.75, false}));
+  form.controls.push_back(MakeLabel("Label3", "Frame1", 360, 3120, 3735, 255,
                                     L"For details on all of our utilities, visit us at :",
                                     {L"Arial", 9.75, false}));
-  form.controls.push_back(
-      MakeLabel("Label5", 840, 3480, 2655, 255, L"www.ondraxis.com", {L"Arial", 11.25, true}));
+  form.controls.push_back(MakeLabel("Label5", "Frame1", 840, 3480, 2655, 255, L"www.ondraxis.com",
+                                    {L"Arial", 11.25, true}));
 
   Control close =
       Make("B_SplashClose", ControlKind::CommandButton, "Frame1", 5280, 3240, 1215, 375);
@@ -112,7 +112,7 @@ Form LoadSplash() {
   form.controls.push_back(close);
 
   Control warning =
-      MakeLabel("lblWarning", 360, 3840, 6615, 255,
+      MakeLabel("lblWarning", "Frame1", 360, 3840, 6615, 255,
                 L"  Warning : Doing everything right the first time makes your job look too easy.",
                 {L"Arial", 9, true});
   warning.foreColor = kDesktopColor;

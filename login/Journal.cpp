@@ -25,9 +25,8 @@ bool SendToJournal(const std::string& message) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, kJournalSocket, sizeof kJournalSocket);
-  const ssize_t sent =
-      sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
-             reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  const ssize_t sent = sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                              reinterpret_cast<const sockaddr*>(&address), sizeof address);
   close(fd);
   return sent == static_cast<ssize_t>(datagram.size());
 }

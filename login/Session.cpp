@@ -6,13 +6,20 @@ namespace login {
 
 const char* Describe(Verdict verdict) {
   switch (verdict) {
-    case Verdict::kCheck: return "the first login shell of its session: checked";
-    case Verdict::kNoTerminal: return "a shell without a terminal: no login";
-    case Verdict::kNested: return "a login shell inside another login: its session is checked";
-    case Verdict::kGraphical: return "a graphical session: the autostart entry checks it";
-    case Verdict::kDetached: return "a shell outside its session's login (tmux, screen)";
-    case Verdict::kNotLeader: return "a shell that is not its terminal session's leader";
-    case Verdict::kAlreadyChecked: return "a session already checked";
+    case Verdict::kCheck:
+      return "the first login shell of its session: checked";
+    case Verdict::kNoTerminal:
+      return "a shell without a terminal: no login";
+    case Verdict::kNested:
+      return "a login shell inside another login: its session is checked";
+    case Verdict::kGraphical:
+      return "a graphical session: the autostart entry checks it";
+    case Verdict::kDetached:
+      return "a shell outside its session's login (tmux, screen)";
+    case Verdict::kNotLeader:
+      return "a shell that is not its terminal session's leader";
+    case Verdict::kAlreadyChecked:
+      return "a session already checked";
   }
   return "?";
 }
@@ -54,8 +61,7 @@ Verdict ShellVerdict(System& system, pid_t pid) {
     // as sshd starts it, or whose parent does, as login(1) starts it; tmux
     // and screen panes lead theirs too, and are told by the variable the
     // check's shell leaves them.
-    if (shell->session != shell->pid && shell->session != shell->parent)
-      return Verdict::kNotLeader;
+    if (shell->session != shell->pid && shell->session != shell->parent) return Verdict::kNotLeader;
     return Verdict::kCheck;
   }
   // su and sudo may open a logind session of their own (from a desktop's

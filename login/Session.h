@@ -12,9 +12,9 @@ namespace login {
 struct Process {
   pid_t pid = 0;
   pid_t parent = 0;
-  pid_t session = 0;  // the kernel session: its leader's pid
-  bool terminal = false;     // has a controlling terminal
-  bool loginShell = false;   // argv[0] begins with "-", as login, sshd, su - start shells
+  pid_t session = 0;        // the kernel session: its leader's pid
+  bool terminal = false;    // has a controlling terminal
+  bool loginShell = false;  // argv[0] begins with "-", as login, sshd, su - start shells
 };
 
 // What the session code may ask of the system; /proc and logind's files on

@@ -6,7 +6,9 @@ namespace login {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string Trimmed(const std::string& text) {
   std::size_t begin = 0, end = text.size();
@@ -66,13 +68,14 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   }
   Value* slot = Slot(settings, key);
   if (slot == nullptr) {
-    errors.push_back({origin, "unknown key " + key + " (the keys are MODE, THRESHOLD and LOGPATH)"});
+    errors.push_back(
+        {origin, "unknown key " + key + " (the keys are MODE, THRESHOLD and LOGPATH)"});
     return;
   }
   if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
     if (value.size() < 2 || value.back() != value[0]) {
-      errors.push_back({origin, key + ": a quote that is not closed at the end of the line: " +
-                                    Shown(value)});
+      errors.push_back(
+          {origin, key + ": a quote that is not closed at the end of the line: " + Shown(value)});
       return;
     }
     value = value.substr(1, value.size() - 2);
@@ -125,15 +128,15 @@ void CheckSettings(const Settings& settings, std::vector<Error>& errors) {
   for (char c : path) {
     if (IsBlank(c)) {
       // The check's arguments are split at spaces and tabs.
-      errors.push_back({settings.logPath.origin,
-                        "LOGPATH cannot hold a space or a tab: " + Shown(path)});
+      errors.push_back(
+          {settings.logPath.origin, "LOGPATH cannot hold a space or a tab: " + Shown(path)});
       break;
     }
   }
   if (path.empty() && mode == "3") {
-    errors.push_back({settings.logPath.origin.file.empty() ? settings.mode.origin
-                                                          : settings.logPath.origin,
-                      "MODE 3 writes a record and tells no one: it needs a LOGPATH"});
+    errors.push_back(
+        {settings.logPath.origin.file.empty() ? settings.mode.origin : settings.logPath.origin,
+         "MODE 3 writes a record and tells no one: it needs a LOGPATH"});
   }
 }
 

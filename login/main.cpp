@@ -31,7 +31,8 @@ constexpr char kSiteFolder[] = "/etc/corvane/corvane.conf.d";
 constexpr char kHelp[] =
     "Usage: corvane-login [--shell | --check | --help]\n"
     "Runs the free-space check (corvane MODE THRESHOLD LOGPATH) with the settings of\n"
-    "  " CORVANE_DEFAULTS " (the package's defaults, MODE=off),\n"
+    "  " CORVANE_DEFAULTS
+    " (the package's defaults, MODE=off),\n"
     "  /etc/corvane/corvane.conf and then /etc/corvane/corvane.conf.d/*.conf,\n"
     "each file's values overriding the ones before.\n"
     "\n"
@@ -148,8 +149,8 @@ void RunBeside(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   const std::string option = argc > 1 ? argv[1] : "";
-  if (argc > 2 || (!option.empty() && option != "--shell" && option != "--check" &&
-                   option != "--help")) {
+  if (argc > 2 ||
+      (!option.empty() && option != "--shell" && option != "--check" && option != "--help")) {
     std::fputs(kHelp, stderr);
     return 2;
   }

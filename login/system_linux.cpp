@@ -89,7 +89,8 @@ std::string LinuxSystem::LogindSession() const {
 std::string LinuxSystem::SessionField(const std::string& session, const std::string& key) const {
   if (!IsSessionId(session)) return "";
   for (const std::string& line : Lines(ReadSmallFile("/run/systemd/sessions/" + session))) {
-    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+    if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 &&
+        line[key.size()] == '=')
       return line.substr(key.size() + 1);
   }
   return "";

@@ -192,7 +192,7 @@ struct ShownControl {
   int left = 0, top = 0, width = 0, height = 0;  // twips
   std::wstring caption;
   std::vector<PictureSource> pictures;  // a picture's sources; empty: none
-  Font font;            // name empty: the system's default font
+  Font font;                            // name empty: the system's default font
   bool centred = false;
   OleColor backColor = kNoColor;
   OleColor foreColor = 0;

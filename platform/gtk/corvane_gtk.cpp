@@ -75,7 +75,8 @@ static int x_display_answers(void) {
   const char* wayland = getenv("WAYLAND_DISPLAY");
   const char* backend = getenv("GDK_BACKEND");
   if (display == NULL || *display == '\0') return -1;
-  if ((wayland != NULL && *wayland != '\0') || (backend != NULL && strstr(backend, "x11") != backend)) {
+  if ((wayland != NULL && *wayland != '\0') ||
+      (backend != NULL && strstr(backend, "x11") != backend)) {
     return -1;
   }
   static display_probe probe = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0};
@@ -99,7 +100,7 @@ static int x_display_answers(void) {
 }
 #endif
 
-int gtk_ready(void) {
+int display_ready(void) {
   static int state = -1;
   if (state >= 0) return state;
 #ifdef GDK_WINDOWING_X11
@@ -150,8 +151,9 @@ cairo_surface_t* surface_from_png(const unsigned char* data, size_t size) {
 static GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size) {
   cairo_surface_t* surface = surface_from_png(data, size);
   if (surface == NULL) return NULL;
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, cairo_image_surface_get_width(surface),
-                                                  cairo_image_surface_get_height(surface));
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_get_from_surface(surface, 0, 0, cairo_image_surface_get_width(surface),
+                                  cairo_image_surface_get_height(surface));
   cairo_surface_destroy(surface);
   return pixbuf;
 }
@@ -260,8 +262,8 @@ EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsign
   return rc;
 }
 
-EXPORT int corvane_gtk_text_width(const char* font_name, double points, int bold,
-                                  const char* text, double dpi) {
+EXPORT int corvane_gtk_text_width(const char* font_name, double points, int bold, const char* text,
+                                  double dpi) {
   const int saved = quiet_begin();
   const int width = text_width(font_name, points, bold, text, dpi);
   quiet_end(saved);

@@ -12,9 +12,9 @@
 extern "C" {
 
 enum {
-  CORVANE_GTK_SHOWN = 0,      // shown and closed by the user
-  CORVANE_GTK_NO_DISPLAY = 1, // no display could be opened
-  CORVANE_GTK_ERROR = 2       // anything else went wrong
+  CORVANE_GTK_SHOWN = 0,       // shown and closed by the user
+  CORVANE_GTK_NO_DISPLAY = 1,  // no display could be opened
+  CORVANE_GTK_ERROR = 2        // anything else went wrong
 };
 
 typedef int (*corvane_gtk_message_box_fn)(const char* text, const char* caption, unsigned style);

@@ -142,10 +142,10 @@ static corvane_rect place(const form_view* v, const ShownControl* c) {
 static GtkWidget* make_picture(form_view* v, const ShownControl* c, corvane_rect r) {
   const int w = r.width * v->scale, h = r.height * v->scale;
   const std::string resource = platform::PictureFor(*c, w);
-  cairo_surface_t* source = resource == "logo@2x"
-                                ? surface_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
-                            : resource == "logo" ? surface_from_png(corvane_logo_png, corvane_logo_png_size)
-                                                 : NULL;
+  cairo_surface_t* source =
+      resource == "logo@2x" ? surface_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
+      : resource == "logo"  ? surface_from_png(corvane_logo_png, corvane_logo_png_size)
+                            : NULL;
   if (source == NULL) return gtk_image_new();
   cairo_surface_t* sized = source;
   const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
@@ -190,7 +190,7 @@ static PangoFontDescription* font_of(const ShownControl* c) {
 }
 
 int text_width(const char* font_name, double points, int bold, const char* text, double dpi) {
-  if (!gtk_ready()) return -1;
+  if (!display_ready()) return -1;
   /* Made once: a window's own context (the screen's font options, as a
    * label gets), kept for every caption measured. */
   static PangoLayout* layout = NULL;
@@ -297,8 +297,8 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
       " outline-style: dotted; outline-width: 1px; outline-color: %s; outline-offset: -5px; }"
       "button#%s:active { border-style: inset; }"
       "button#%s label { color: %s; }",
-      c->name.c_str(), back, fore, family.c_str(), points,
-      own && c->font.bold ? "bold" : "normal", fore, c->name.c_str(), c->name.c_str(), fore);
+      c->name.c_str(), back, fore, family.c_str(), points, own && c->font.bold ? "bold" : "normal",
+      fore, c->name.c_str(), c->name.c_str(), fore);
   return b;
 }
 
@@ -396,7 +396,7 @@ static void centre(form_view* v, int width, int height) {
 }
 
 int show_form(const ShownForm* form, platform::FormEvents* events) {
-  if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
+  if (!display_ready()) return CORVANE_GTK_NO_DISPLAY;
   GdkScreen* screen = gdk_screen_get_default();
   if (screen == NULL) return CORVANE_GTK_NO_DISPLAY;
 

@@ -17,7 +17,7 @@ inline std::string utf8(const std::wstring& text) {
 }
 
 /* 1 once GTK is up on a display that answers; 0 when there is none. */
-int gtk_ready(void);
+int display_ready(void);
 
 cairo_surface_t* surface_from_png(const unsigned char* data, size_t size); /* or NULL */
 GList* icon_list(const char* name); /* the window icons, or NULL */
@@ -36,4 +36,3 @@ double screen_dpi(GdkScreen* screen); /* what fonts and layout scale with */
 int message_box(const char* text, const char* caption, unsigned style);
 int show_form(const platform::ShownForm* form, platform::FormEvents* events);
 int text_width(const char* font_name, double points, int bold, const char* text, double dpi);
-

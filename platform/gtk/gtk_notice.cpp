@@ -44,26 +44,10 @@ static gboolean close_on_signal(gpointer dialog) {
 }
 
 int message_box(const char* text, const char* caption, unsigned style) {
-  if (!gtk_ready()) return CORVANE_GTK_NO_DISPLAY;
+  if (!display_ready()) return CORVANE_GTK_NO_DISPLAY;
   if ((style & 0x0Fu) != 0) return CORVANE_GTK_ERROR; /* only the OK button is offered */
-  GtkMessageType type = GTK_MESSAGE_OTHER;
-  const char* icon_name = NULL;
-  switch (style & 0xF0u) {
-    case 0x10:
-      type = GTK_MESSAGE_ERROR;
-      break;
-    case 0x20:
-      type = GTK_MESSAGE_QUESTION, icon_name = "dialog-question";
-      break;
-    case 0x30:
-      type = GTK_MESSAGE_WARNING, icon_name = "dialog-warning";
-      break;
-    case 0x40:
-      type = GTK_MESSAGE_INFO, icon_name = "dialog-information";
-      break;
-    default:
-      break;
-  }
+  /* The stop icon (the only one the program asks for), or none. */
+  const GtkMessageType type = (style & 0xF0u) == 0x10 ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
   GtkWidget* dialog =
       gtk_message_dialog_new(NULL, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
   gtk_window_set_title(GTK_WINDOW(dialog), caption);
@@ -73,17 +57,12 @@ int message_box(const char* text, const char* caption, unsigned style) {
   AtkObject* accessible = gtk_widget_get_accessible(dialog);
   if (accessible != NULL) atk_object_set_name(accessible, caption);
 
-  GtkWidget* image = NULL;
   if (type == GTK_MESSAGE_ERROR) {
     /* 32 pixels at 96 dpi, in proportion at any other resolution. */
     const int size = int(lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0));
-    image = stop_icon(size, gtk_widget_get_scale_factor(dialog));
+    GtkWidget* image = stop_icon(size, gtk_widget_get_scale_factor(dialog));
     AtkObject* icon = gtk_widget_get_accessible(image);
     if (icon != NULL) atk_object_set_name(icon, "Stop");
-  } else if (icon_name != NULL) {
-    image = gtk_image_new_from_icon_name(icon_name, GTK_ICON_SIZE_DIALOG);
-  }
-  if (image != NULL) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
     G_GNUC_END_IGNORE_DEPRECATIONS

@@ -48,7 +48,9 @@ void WaitForClose() {
   for (int sig : kSignals) sigdelset(&waiting, sig);
 
   for (;;) {
-    struct pollfd in {STDIN_FILENO, POLLIN, 0};
+    struct pollfd in {
+      STDIN_FILENO, POLLIN, 0
+    };
     const int ready = ppoll(&in, 1, nullptr, &waiting);
     if (ready < 0) break;  // a signal, or poll failed: either way the box is closed
     char c = 0;
@@ -62,7 +64,7 @@ void WaitForClose() {
   // closed, and what follows (the record, in mode 2) is short and must not
   // be lost. A hang-up comes twice: from the terminal, and again from a
   // login shell that passes it on to its jobs.
-  const struct timespec now {0, 0};
+  const struct timespec now { 0, 0 };
   while (sigtimedwait(&blocked, nullptr, &now) > 0) {
   }
   struct sigaction ignore {};

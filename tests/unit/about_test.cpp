@@ -333,9 +333,9 @@ TEST(SplashLayout, TheLogoSourceFollowsTheWidthShown) {
     if (c.name == "Image1") logo = &c;
   }
   ASSERT_NE(logo, nullptr);
-  const std::pair<int, const char*> cases[] = {
-      {97, "logo"}, {194, "logo"}, {195, "logo@2x"}, {243, "logo@2x"}, {388, "logo@2x"},
-      {776, "logo@2x"}};
+  const std::pair<int, const char*> cases[] = {{97, "logo"},     {194, "logo"},
+                                               {195, "logo@2x"}, {243, "logo@2x"},
+                                               {388, "logo@2x"}, {776, "logo@2x"}};
   for (const auto& [pixels, resource] : cases) {
     EXPECT_EQ(platform::PictureFor(*logo, pixels), resource) << pixels;
   }

@@ -111,8 +111,8 @@ TEST(LoginSettings, LaterFilesOverrideEarlierOnesAndSayWhere) {
   login::ReadSettings("MODE=off\nTHRESHOLD=10\nLOGPATH=\n", "/usr/share/corvane/corvane.conf",
                       settings, errors);
   login::ReadSettings("MODE=3\n", "/etc/corvane/corvane.conf", settings, errors);
-  login::ReadSettings("# the share\nLOGPATH=/srv/l.log\n", "/etc/corvane/corvane.conf.d/10-share.conf",
-                      settings, errors);
+  login::ReadSettings("# the share\nLOGPATH=/srv/l.log\n",
+                      "/etc/corvane/corvane.conf.d/10-share.conf", settings, errors);
   login::CheckSettings(settings, errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(settings.mode.text, "3");
@@ -154,30 +154,30 @@ using login::Verdict;
 TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
   TableSystem system;
   system.Add(1, 0, 1, false, false);
-  system.Add(100, 1, 100, true, false);    // login (on tty1), its session's leader
-  system.Add(101, 100, 100, true, true);   // -bash: the console login
-  system.Add(200, 1, 200, false, false);   // sshd
-  system.Add(201, 200, 201, false, false); // sshd: user [priv]
-  system.Add(202, 201, 201, false, false); // sshd: user@pts/0
-  system.Add(203, 202, 203, true, true);   // -bash: the SSH login
-  system.Add(204, 203, 203, true, false);  // su -
-  system.Add(205, 204, 203, true, true);   // -bash below su -
-  system.Add(206, 203, 206, true, false);  // sudo -i, on a pty of its own
-  system.Add(207, 206, 207, true, true);   // -bash, leading that pty's session
-  system.Add(208, 203, 203, true, false);  // bash -l typed at the prompt
+  system.Add(100, 1, 100, true, false);     // login (on tty1), its session's leader
+  system.Add(101, 100, 100, true, true);    // -bash: the console login
+  system.Add(200, 1, 200, false, false);    // sshd
+  system.Add(201, 200, 201, false, false);  // sshd: user [priv]
+  system.Add(202, 201, 201, false, false);  // sshd: user@pts/0
+  system.Add(203, 202, 203, true, true);    // -bash: the SSH login
+  system.Add(204, 203, 203, true, false);   // su -
+  system.Add(205, 204, 203, true, true);    // -bash below su -
+  system.Add(206, 203, 206, true, false);   // sudo -i, on a pty of its own
+  system.Add(207, 206, 207, true, true);    // -bash, leading that pty's session
+  system.Add(208, 203, 203, true, false);   // bash -l typed at the prompt
   system.Add(209, 208, 203, true, true);
-  system.Add(300, 1, 300, false, false);   // cron
-  system.Add(301, 300, 301, false, false); // cron's child for a job
-  system.Add(302, 301, 302, false, true);  // bash -lc true from a crontab
-  system.Add(400, 101, 100, true, false);  // a script run at the console
-  system.Add(401, 400, 100, true, true);   // ... that runs bash -l
-  system.Add(500, 1, 500, false, false);   // a CI runner's service
-  system.Add(501, 500, 500, false, true);  // its job's login shell
+  system.Add(300, 1, 300, false, false);    // cron
+  system.Add(301, 300, 301, false, false);  // cron's child for a job
+  system.Add(302, 301, 302, false, true);   // bash -lc true from a crontab
+  system.Add(400, 101, 100, true, false);   // a script run at the console
+  system.Add(401, 400, 100, true, true);    // ... that runs bash -l
+  system.Add(500, 1, 500, false, false);    // a CI runner's service
+  system.Add(501, 500, 500, false, true);   // its job's login shell
 
   const std::pair<pid_t, Verdict> cases[] = {
-      {101, Verdict::kCheck},      {203, Verdict::kCheck},      {205, Verdict::kNested},
-      {207, Verdict::kNested},     {209, Verdict::kNested},     {302, Verdict::kNoTerminal},
-      {401, Verdict::kNested},     {501, Verdict::kNoTerminal}, {999, Verdict::kNoTerminal},
+      {101, Verdict::kCheck},  {203, Verdict::kCheck},      {205, Verdict::kNested},
+      {207, Verdict::kNested}, {209, Verdict::kNested},     {302, Verdict::kNoTerminal},
+      {401, Verdict::kNested}, {501, Verdict::kNoTerminal}, {999, Verdict::kNoTerminal},
   };
   for (const auto& [pid, verdict] : cases) {
     SCOPED_TRACE(pid);
@@ -199,9 +199,9 @@ TEST(LoginSession, WithLogindTheSessionIsClaimedOnceBelowItsLeader) {
   system.Add(200, 1, 200, false, false);    // sshd
   system.Add(201, 200, 201, false, false);  // sshd: user [priv], the session's leader
   system.Add(202, 201, 201, false, false);
-  system.Add(203, 202, 203, true, true);    // -bash: the SSH login
-  system.Add(300, 1, 300, false, false);    // the tmux server, left to init
-  system.Add(301, 300, 301, true, true);    // -bash in a tmux pane
+  system.Add(203, 202, 203, true, true);  // -bash: the SSH login
+  system.Add(300, 1, 300, false, false);  // the tmux server, left to init
+  system.Add(301, 300, 301, true, true);  // -bash in a tmux pane
   EXPECT_EQ(login::ShellVerdict(system, 301), Verdict::kDetached);
   EXPECT_EQ(login::ShellVerdict(system, 203), Verdict::kCheck);
   EXPECT_EQ(login::ShellVerdict(system, 203), Verdict::kAlreadyChecked);
@@ -218,7 +218,7 @@ TEST(LoginSession, WithLogindTheSessionIsClaimedOnceBelowItsLeader) {
   system.fields["10/SERVICE"] = "su-l";
   system.fields["10/TYPE"] = "tty";
   system.fields["10/LEADER"] = "500";
-  system.Add(500, 1, 450, true, false);  // su -
+  system.Add(500, 1, 450, true, false);   // su -
   system.Add(501, 500, 450, true, true);  // -bash
   EXPECT_EQ(login::ShellVerdict(system, 501), Verdict::kNested);
   system.fields["10/SERVICE"] = "sshd";
