@@ -63,4 +63,15 @@ inline char32_t NextUtf8(std::string_view text, std::size_t& i) {
   return value;
 }
 
+// Wide text whose wchar_t holds whole code points (as on Linux) in UTF-8; a
+// value that is no scalar value (a surrogate, past U+10FFFF) as U+FFFD.
+inline std::string Utf8FromWide(std::wstring_view text) {
+  std::string out;
+  for (wchar_t c : text) {
+    const auto u = static_cast<char32_t>(c);
+    AppendUtf8(out, (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) ? U'\uFFFD' : u);
+  }
+  return out;
+}
+
 }  // namespace base

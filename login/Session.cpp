@@ -4,45 +4,17 @@
 
 namespace login {
 
-const char* Describe(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::kCheck:
-      return "the first login shell of its session: checked";
-    case Verdict::kNoTerminal:
-      return "a shell without a terminal: no login";
-    case Verdict::kNested:
-      return "a login shell inside another login: its session is checked";
-    case Verdict::kGraphical:
-      return "a graphical session: the autostart entry checks it";
-    case Verdict::kDetached:
-      return "a shell outside its session's login (tmux, screen)";
-    case Verdict::kNotLeader:
-      return "a shell that is not its terminal session's leader";
-    case Verdict::kAlreadyChecked:
-      return "a session already checked";
-  }
-  return "?";
-}
-
 namespace {
 
-// Whether `ancestor` is above `pid`, following parents up to init.
-bool Below(const System& system, pid_t pid, pid_t ancestor) {
-  for (int depth = 0; pid > 1 && depth < 4096; ++depth) {
-    if (pid == ancestor) return true;
-    const auto process = system.Read(pid);
-    if (!process) return false;
-    pid = process->parent;
-  }
-  return pid == ancestor;
-}
-
-bool LoginShellAbove(const System& system, const Process& shell) {
-  pid_t pid = shell.parent;
+// Whether a process above the given one (its parent, the parent's parent,
+// up to init) passes the test.
+template <typename Test>
+bool AnyAbove(const System& system, const Process& start, Test test) {
+  pid_t pid = start.parent;
   for (int depth = 0; pid > 1 && depth < 4096; ++depth) {
     const auto process = system.Read(pid);
     if (!process) return false;
-    if (process->loginShell) return true;
+    if (test(*process)) return true;
     pid = process->parent;
   }
   return false;
@@ -53,7 +25,8 @@ bool LoginShellAbove(const System& system, const Process& shell) {
 Verdict ShellVerdict(System& system, pid_t pid) {
   const auto shell = system.Read(pid);
   if (!shell || !shell->terminal) return Verdict::kNoTerminal;
-  if (LoginShellAbove(system, *shell)) return Verdict::kNested;
+  if (AnyAbove(system, *shell, [](const Process& p) { return p.loginShell; }))
+    return Verdict::kNested;
 
   const std::string session = system.LogindSession();
   if (session.empty()) {
@@ -77,8 +50,8 @@ Verdict ShellVerdict(System& system, pid_t pid) {
   if (!leader.empty()) {
     char* end = nullptr;
     const long value = std::strtol(leader.c_str(), &end, 10);
-    if (*end == '\0' && value > 0 && !Below(system, pid, static_cast<pid_t>(value)))
-      return Verdict::kDetached;
+    const auto leads = [&](const Process& p) { return p.pid == static_cast<pid_t>(value); };
+    if (*end == '\0' && value > 0 && !AnyAbove(system, *shell, leads)) return Verdict::kDetached;
   }
   return system.Claim(session) ? Verdict::kCheck : Verdict::kAlreadyChecked;
 }

@@ -43,8 +43,6 @@ enum class Verdict {
   kAlreadyChecked,  // the session's check has run
 };
 
-const char* Describe(Verdict verdict);
-
 // The verdict for the shell whose pid is given (the launcher's parent).
 Verdict ShellVerdict(System& system, pid_t shell);
 

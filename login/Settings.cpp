@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "login/Files.h"
+
 namespace login {
 
 namespace {
@@ -35,9 +37,9 @@ std::string Shown(const std::string& text) {
 }
 
 Value* Slot(Settings& settings, const std::string& key) {
-  if (key == "MODE") return &settings.mode;
-  if (key == "THRESHOLD") return &settings.threshold;
-  if (key == "LOGPATH") return &settings.logPath;
+  for (const Key& k : kKeys) {
+    if (key == k.name) return &(settings.*k.value);
+  }
   return nullptr;
 }
 
@@ -96,14 +98,7 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
 void ReadSettings(const std::string& text, const std::string& file, Settings& settings,
                   std::vector<Error>& errors) {
   int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    ++number;
-    ReadLine(text.substr(start, end - start), {file, number}, settings, errors);
-    start = end + 1;
-  }
+  for (const std::string& line : Lines(text)) ReadLine(line, {file, ++number}, settings, errors);
 }
 
 void CheckSettings(const Settings& settings, std::vector<Error>& errors) {

@@ -29,8 +29,15 @@ struct Error {
   std::string message;
 };
 
-// The keys every settings file may hold, in the order the check prints them.
-inline constexpr const char* kKeys[] = {"MODE", "THRESHOLD", "LOGPATH"};
+// The keys every settings file may hold and the value each sets, in the
+// order the check prints them.
+struct Key {
+  const char* name;
+  Value Settings::*value;
+};
+inline constexpr Key kKeys[] = {{"MODE", &Settings::mode},
+                                {"THRESHOLD", &Settings::threshold},
+                                {"LOGPATH", &Settings::logPath}};
 
 // Reads one file's text over what earlier files set. Lines are KEY=VALUE
 // (spaces around "=" allowed), "#" comments or blank; CR LF line ends are

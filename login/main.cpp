@@ -105,10 +105,9 @@ std::vector<std::string> Arguments(const login::Settings& settings) {
 
 int Check(const Reading& reading) {
   const login::Settings& s = reading.settings;
-  const login::Value* values[] = {&s.mode, &s.threshold, &s.logPath};
-  for (std::size_t i = 0; i < 3; ++i) {
-    std::printf("%s=%s\t(%s)\n", login::kKeys[i], values[i]->text.c_str(),
-                Where(values[i]->origin).c_str());
+  for (const login::Key& key : login::kKeys) {
+    const login::Value& value = s.*key.value;
+    std::printf("%s=%s\t(%s)\n", key.name, value.text.c_str(), Where(value.origin).c_str());
   }
   for (const login::Error& error : reading.errors) {
     std::fprintf(stderr, "corvane-login: %s\n", ErrorText(error).c_str());

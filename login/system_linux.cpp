@@ -1,7 +1,6 @@
 // The session questions answered from /proc and logind's session files.
 #include "login/system_linux.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,9 +20,8 @@ std::string ReadSmallFile(const std::string& path) {
   return text;
 }
 
-// The next whitespace-separated number of `text` from `at`; false if none.
+// The next number of `text` from `at` (spaces before it skipped); false if none.
 bool NextNumber(const std::string& text, std::size_t& at, long& value) {
-  while (at < text.size() && text[at] == ' ') ++at;
   const char* begin = text.c_str() + at;
   char* end = nullptr;
   value = std::strtol(begin, &end, 10);

@@ -6,13 +6,13 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
 
 #include "base/layout.h"
+#include "base/utf8.h"
 #include "platform/gtk/corvane_assets.h"
 #include "platform/gtk/gtk_internal.h"
 
@@ -166,10 +166,10 @@ static GtkWidget* make_picture(form_view* v, const ShownControl* c, corvane_rect
   if (accessible != NULL) {
     atk_object_set_role(accessible, ATK_ROLE_IMAGE);
     if (!c->accessibleName.empty()) {
-      atk_object_set_name(accessible, utf8(c->accessibleName).c_str());
+      atk_object_set_name(accessible, base::Utf8FromWide(c->accessibleName).c_str());
     }
     if (!c->accessibleDescription.empty()) {
-      atk_object_set_description(accessible, utf8(c->accessibleDescription).c_str());
+      atk_object_set_description(accessible, base::Utf8FromWide(c->accessibleDescription).c_str());
     }
   }
   return image;
@@ -186,7 +186,7 @@ static PangoFontDescription* font_of(const char* name, double points, bool bold)
 }
 
 static PangoFontDescription* font_of(const ShownControl* c) {
-  return font_of(utf8(c->font.name).c_str(), c->font.size, c->font.bold);
+  return font_of(base::Utf8FromWide(c->font.name).c_str(), c->font.size, c->font.bold);
 }
 
 int text_width(const char* font_name, double points, int bold, const char* text, double dpi) {
@@ -213,7 +213,7 @@ int text_width(const char* font_name, double points, int bold, const char* text,
 }
 
 static GtkWidget* make_label(const ShownControl* c, corvane_rect r) {
-  GtkWidget* label = gtk_label_new(utf8(c->caption).c_str());
+  GtkWidget* label = gtk_label_new(base::Utf8FromWide(c->caption).c_str());
   gtk_widget_set_name(label, c->name.c_str());
   PangoAttrList* attributes = pango_attr_list_new();
   PangoFontDescription* font = font_of(c);
@@ -273,7 +273,7 @@ static void on_clicked(GtkButton* b, gpointer data) {
  * pushed, and a dotted focus mark inside it. */
 static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
   const ShownControl* c = &v->form->controls[std::size_t(index)];
-  GtkWidget* b = gtk_button_new_with_label(utf8(c->caption).c_str());
+  GtkWidget* b = gtk_button_new_with_label(base::Utf8FromWide(c->caption).c_str());
   gtk_widget_set_name(b, c->name.c_str());
   gtk_widget_set_size_request(b, r.width, r.height);
   gtk_widget_set_can_focus(b, c->tabStop ? TRUE : FALSE);
@@ -281,7 +281,7 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
   g_signal_connect(b, "clicked", G_CALLBACK(on_clicked), v);
 
   const bool own = !c->font.name.empty();
-  const std::string family = own ? utf8(c->font.name) : "Sans";
+  const std::string family = own ? base::Utf8FromWide(c->font.name) : "Sans";
   char back[16], fore[16], points[G_ASCII_DTOSTR_BUF_SIZE];
   css_color(back, sizeof back, c->backColor); /* the form decided it */
   css_color(fore, sizeof fore, c->foreColor);
@@ -411,7 +411,7 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   v.window = window;
   v.scale = gtk_widget_get_scale_factor(window);
-  gtk_window_set_title(GTK_WINDOW(window), utf8(form->title).c_str());
+  gtk_window_set_title(GTK_WINDOW(window), base::Utf8FromWide(form->title).c_str());
   gtk_window_set_decorated(GTK_WINDOW(window), form->titleBar ? TRUE : FALSE);
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), form->showInTaskbar ? FALSE : TRUE);
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window), form->showInTaskbar ? FALSE : TRUE);

@@ -4,17 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <cstddef>
-#include <string>
 
-#include "base/utf8.h"
 #include "platform/gtk/corvane_gtk.h"
-
-// A form's text as GTK takes it.
-inline std::string utf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) base::AppendUtf8(out, char32_t(c));
-  return out;
-}
 
 /* 1 once GTK is up on a display that answers; 0 when there is none. */
 int display_ready(void);

@@ -31,12 +31,7 @@ std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c) {
 }
 
 std::string ToUtf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) {
-    const auto u = static_cast<char32_t>(c);
-    base::AppendUtf8(out, (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) ? U'\uFFFD' : u);
-  }
-  return out;
+  return base::Utf8FromWide(text);
 }
 
 std::wstring FromAnsi(const std::string& bytes) {

@@ -181,7 +181,7 @@ TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
   };
   for (const auto& [pid, verdict] : cases) {
     SCOPED_TRACE(pid);
-    EXPECT_EQ(login::ShellVerdict(system, pid), verdict) << login::Describe(verdict);
+    EXPECT_EQ(login::ShellVerdict(system, pid), verdict);
   }
   // A login shell on a terminal whose session neither it nor its parent
   // leads (started by a program below the login) is no login.
