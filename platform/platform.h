@@ -141,6 +141,15 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
 // "\\" in a path on drive C:).
 bool EndsWithPathSeparator(const std::wstring& path);
 
+// ---- the log file ------------------------------------------------------------
+//
+// How a record is appended (the lock, how long it is waited for, where the
+// record goes) is the logic's; these are the primitives it is built from, in
+// Win32's shapes: a handle, a lock that does not wait, a seek to the end, one
+// write, and the time it all may take. None of them throws, allocates or
+// takes a lock of the C runtime's: on Linux they run in a child process
+// forked from a program that may have threads (see RunWithDeadline).
+
 // The byte-range lock that a record is appended under, the same on every
 // platform, so that Linux and Windows workstations writing one shared log
 // take turns: one byte far past any real end of a log (2 GiB less 16 bytes),
@@ -148,17 +157,63 @@ bool EndsWithPathSeparator(const std::wstring& path);
 // can lock. A file server enforces such a lock between its clients.
 constexpr DWORD kLogLockOffset = 0x7FFFFFF0u;
 constexpr DWORD kLogLockLength = 1;
-// How long a run waits for that lock in all before it gives up its record.
-constexpr DWORD kLogLockWaitMs = 2000;
 
-// Opens the file for appending (creating it when missing), takes the log's
-// lock (waiting at most kLogLockWaitMs), finds the end as the file's server
-// reports it, writes the record followed by CR LF there in one write,
-// unlocks and closes. Throws when the path is not a regular file, when the
-// lock cannot be had in time (nothing is written then) or when any of that
-// fails; a write cut short is not resumed. A file system that refuses locks
-// altogether gets the record appended without one.
-void AppendRecord(const std::wstring& path, const std::wstring& record);
+// A log file's name as this system opens it, worked out before any I/O.
+// Throws when the path names nothing that can be opened here (another drive
+// letter or a share on Linux; a character the code page lacks on Windows).
+std::string LogFileSystemName(const std::wstring& path);
+
+// An open log file.
+struct LogFile {
+  std::intptr_t handle = -1;
+  // Each write goes where the file's end is as the system has it, without a
+  // seek (Windows' append-data-only handle, which cannot lock either).
+  bool appendsItself = false;
+};
+
+// Opens a regular file for writing, creating it when it does not exist; a
+// file it creates for `everyUser` can be appended to by every user of this
+// computer (a computer's own log in a shared folder). Never follows a link
+// at the last step, never waits for a device or a FIFO, and opens nothing
+// that is no regular file. False when it cannot.
+bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept;
+
+enum class LockAnswer {
+  Held,         // the log's lock is ours
+  Busy,         // another process holds it
+  Unavailable,  // the file system keeps no locks, or would not say
+};
+// Asks for the log's lock once, without waiting.
+LockAnswer TryLockLog(LogFile& file) noexcept;
+void UnlockLog(LogFile& file) noexcept;
+
+// Moves to the end of the file as its server reports it now (not a size the
+// client cached) and gives that end. False when it cannot be told.
+bool SeekLogEnd(LogFile& file, std::uint64_t& end) noexcept;
+
+// One write of the bytes at the current place (at the end, for a handle
+// that appends itself); false unless all of them were written. A write cut
+// short is not resumed.
+bool WriteLog(LogFile& file, const char* data, DWORD size) noexcept;
+
+// Closes the file; false when closing reported a failure (a network file
+// system tells of a lost write there).
+bool CloseLog(LogFile& file) noexcept;
+
+// Milliseconds on a clock that only goes forward (it wraps after 49 days, as
+// GetTickCount does), and a pause of that many milliseconds.
+DWORD TickCount() noexcept;
+void Pause(DWORD milliseconds) noexcept;
+
+// Runs work(context) so that the caller waits for it at most `milliseconds`,
+// even when the file system never answers. Past that time the work is left
+// to finish or fail on its own and the caller goes on (Late); the context
+// must then stay valid until the process ends. On Linux the work runs in a
+// child process (a process with a thread stuck in the kernel cannot end),
+// which keeps none of the caller's descriptors; on Windows in a thread.
+using Work = bool (*)(void* context) noexcept;
+enum class WorkResult { Succeeded, Failed, Late };
+WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept;
 
 // ---- forms ------------------------------------------------------------------
 

@@ -69,7 +69,7 @@ void Main() {
     // Opening, writing, closing: a failure in any of them ends the run
     // quietly, with the log handle closed.
     try {
-      platform::AppendRecord(LogFile, record.line);
+      AppendRecord(LogFile, record.line, LogFile != LogPath);
     } catch (...) {
     }
   } catch (...) {

@@ -100,6 +100,24 @@ std::wstring LogFileFor(const std::wstring& LogPath, const std::wstring& compute
 // ".log" follows. Empty for an empty field.
 std::wstring LogFileName(const std::wstring& computer);
 
+// How long a record's append may take, from opening the log to closing it:
+// what a login waits for a file server that has stopped answering. Within
+// it, the lock is waited for at most kLogLockWaitMs in all (at 10 to 20 ms
+// a record over a network, a queue of some 350 to 700 logins at the same
+// moment), and a lock that one holder keeps for kLogStallMs while the log's
+// end stands still is given up.
+inline constexpr platform::DWORD kLogDeadlineMs = 8000;
+inline constexpr platform::DWORD kLogLockWaitMs = 7000;
+inline constexpr platform::DWORD kLogStallMs = 2000;
+
+// Appends the record and CR LF to the log file: under the log's lock while
+// it changes hands (given up when one holder keeps it with no progress), at
+// the end the server reports, in one write, within kLogDeadlineMs. True when
+// the whole line was written and the file closed in time; throws when the
+// path or the line has no form on this system. `everyUser`: a file it
+// creates can be appended to by every user of this computer.
+bool AppendRecord(const std::wstring& path, const std::wstring& line, bool everyUser);
+
 // mm/dd/yyyy and hh:mm:ss with the given separators.
 std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator);
 std::wstring TimeText(const platform::LocalTime& t, const std::wstring& separator);

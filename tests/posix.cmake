@@ -1,6 +1,6 @@
 # The Linux platform's own tests and the end-to-end tests of the real program.
 add_executable(corvane_posix_tests unit/posix_platform_test.cpp)
-target_link_libraries(corvane_posix_tests PRIVATE corvane_posix GTest::gtest_main corvane_warnings)
+target_link_libraries(corvane_posix_tests PRIVATE corvane_logic corvane_posix GTest::gtest_main corvane_warnings)
 corvane_gtest(corvane_posix_tests)
 add_executable(corvane_login_tests unit/login_test.cpp)
 target_link_libraries(corvane_login_tests PRIVATE corvane_login_lib GTest::gtest_main corvane_warnings)

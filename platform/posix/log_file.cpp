@@ -1,9 +1,13 @@
-// The log file: one record appended in one write, to a regular file only,
-// under the log's byte-range lock, at the end the file's server reports.
+// The log file's primitives: a regular file opened without following a
+// planted link, the log's byte-range lock asked for without waiting, the end
+// as the server reports it, one write; and the deadline that the whole
+// append runs under, in a child process.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -18,9 +22,61 @@ bool HasDriveLetter(const std::wstring& path) {
          ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
 }
 
+struct flock LockRange(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = off_t(kLogLockOffset);
+  range.l_len = off_t(kLogLockLength);
+  return range;
+}
+
+int Descriptor(const LogFile& file) {
+  return int(file.handle);
+}
+
+// O_NONBLOCK: opening a FIFO or a device must not wait for a peer;
+// O_NOFOLLOW: a link planted at the last step (in a folder every user may
+// write to) is not followed.
+constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+
+// Opens an existing file, or creates it; sets `created` when this call made
+// it. Appending as the kernel does it where the file system lets it (a
+// local disk then puts concurrent records one after the other even without
+// a lock); where it refuses an O_APPEND open (smbnetfs answers EIO), a plain
+// open, whose writes go where the end was found under the lock.
+int OpenOrCreate(const char* name, bool& created, bool& appends) {
+  created = false;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    for (const int append : {O_APPEND, 0}) {
+      const int fd = open(name, kOpenFlags | append);
+      if (fd >= 0) {
+        appends = append != 0;
+        return fd;
+      }
+      if (errno != EIO) break;
+    }
+    if (errno != ENOENT) return -1;
+    const int fd = open(name, kOpenFlags | O_APPEND | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      created = appends = true;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;  // made by another run meanwhile: opened next time
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool EndsWithPathSeparator(const std::wstring& path) {
+  if (path.empty()) return false;
+  return path.back() == L'/' || (path.back() == L'\\' && HasDriveLetter(path));
+}
+
 // C:\dir\file is /dir/file; any other drive letter, or a path that starts with
 // a backslash (a UNC share), does not exist here; anything else is a POSIX path.
-std::string LogFilePath(const std::wstring& path) {
+std::string LogFileSystemName(const std::wstring& path) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
   if (path[0] == L'\\') throw Failure("no such share");
   if (!HasDriveLetter(path)) return ToAnsi(path);
@@ -33,130 +89,174 @@ std::string LogFilePath(const std::wstring& path) {
   return ToAnsi(rest);
 }
 
-// The errors of a file system that keeps no byte-range locks at all (an NFS
-// mount without a lock manager, some FUSE file systems).
-bool RefusesLocks(int error) {
-  return error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP;  // ENOTSUP is EOPNOTSUPP here
-}
-
-volatile sig_atomic_t lockWaitOver = 0;
-void EndLockWait(int) {
-  lockWaitOver = 1;
-}
-
-enum class Lock { Held, Refused, NotHeld };
-
-// Takes the log's lock, waiting for it at most kLogLockWaitMs in all. The
-// wait is the system's own (F_SETLKW: the kernel's NFS and SMB clients pass
-// it to the server, which grants it in turn); a timer aimed at this thread
-// alone ends it, and keeps firing until the wait has seen it, so that it
-// cannot slip in just before the call and be missed.
-Lock TakeLock(int fd, struct flock& range) {
-  range.l_type = F_WRLCK;
-  if (fcntl(fd, F_SETLK, &range) == 0) return Lock::Held;  // nobody else is writing
-  if (RefusesLocks(errno)) return Lock::Refused;
-  if (errno != EAGAIN && errno != EACCES) return Lock::NotHeld;
-
-  struct sigaction ending {
-  }, saved{};
-  ending.sa_handler = EndLockWait;  // no SA_RESTART: the wait returns EINTR
-  sigemptyset(&ending.sa_mask);
-  lockWaitOver = 0;
-  sigaction(SIGALRM, &ending, &saved);
-  sigset_t alarm, previous;
-  sigemptyset(&alarm);
-  sigaddset(&alarm, SIGALRM);
-  pthread_sigmask(SIG_UNBLOCK, &alarm, &previous);
-
-  struct sigevent event {};
-  event.sigev_notify = SIGEV_THREAD_ID;
-  event.sigev_signo = SIGALRM;
-#ifdef sigev_notify_thread_id
-  event.sigev_notify_thread_id = gettid();
-#else
-  event._sigev_un._tid = gettid();  // what that name stands for, where glibc lacks it
-#endif
-  timer_t timer{};
-  Lock result = Lock::NotHeld;
-  if (timer_create(CLOCK_MONOTONIC, &event, &timer) == 0) {
-    struct itimerspec when {};
-    when.it_value.tv_sec = kLogLockWaitMs / 1000;
-    when.it_value.tv_nsec = long(kLogLockWaitMs % 1000) * 1000000L;
-    when.it_interval.tv_nsec = 10 * 1000000L;
-    timer_settime(timer, 0, &when, nullptr);
-    for (;;) {
-      if (fcntl(fd, F_SETLKW, &range) == 0) {
-        result = Lock::Held;
-        break;
-      }
-      if (errno != EINTR) {
-        result = RefusesLocks(errno) ? Lock::Refused : Lock::NotHeld;
-        break;
-      }
-      if (lockWaitOver) break;
-    }
-    timer_delete(timer);
+bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
+  bool created = false, appends = true;
+  const int fd = OpenOrCreate(name, created, appends);
+  if (fd < 0) return false;
+  // What was opened is checked on the descriptor itself, before anything is
+  // written, so no rename in between can slip something else in.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  sigaction(SIGALRM, &saved, nullptr);
-  return result;
+  // A computer's own log, made by whoever logged in first, takes every
+  // later user's records too, whatever the first one's umask: read and
+  // write for its owner and group, write for others (as the shared log's
+  // recipe has it). A file system that keeps no modes may refuse.
+  if (created && everyUser) fchmod(fd, 0662);
+  // Back to blocking writes: a full pipe is no concern here, a network
+  // client's write must not come back half done with EAGAIN.
+  fcntl(fd, F_SETFL, appends ? O_APPEND : 0);
+  file.handle = fd;
+  file.appendsItself = false;
+  return true;
+}
+
+LockAnswer TryLockLog(LogFile& file) noexcept {
+  struct flock range = LockRange(F_WRLCK);
+  // F_SETLK: the kernel's NFS and SMB clients ask the server, which grants
+  // it to one client at a time.
+  int rc;
+  do {
+    rc = fcntl(Descriptor(file), F_SETLK, &range);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return LockAnswer::Held;
+  if (errno == EAGAIN || errno == EACCES) return LockAnswer::Busy;
+  // ENOLCK (an NFS mount without a lock manager), ENOSYS or EOPNOTSUPP (a
+  // FUSE file system that keeps none), or any other answer: no lock to be had.
+  return LockAnswer::Unavailable;
+}
+
+void UnlockLog(LogFile& file) noexcept {
+  struct flock range = LockRange(F_UNLCK);
+  fcntl(Descriptor(file), F_SETLK, &range);
+}
+
+// Seeking to the end makes the kernel's NFS and SMB clients ask the server
+// for the size (and the NFS client revalidates its cache when a lock is
+// granted). A descriptor opened for appending writes at that size too.
+bool SeekLogEnd(LogFile& file, std::uint64_t& end) noexcept {
+  const off_t at = lseek(Descriptor(file), 0, SEEK_END);
+  if (at < 0) return false;
+  end = std::uint64_t(at);
+  return true;
+}
+
+bool WriteLog(LogFile& file, const char* data, DWORD size) noexcept {
+  ssize_t n;
+  do {
+    n = write(Descriptor(file), data, size);
+  } while (n < 0 && errno == EINTR);
+  return n == ssize_t(size);
+}
+
+bool CloseLog(LogFile& file) noexcept {
+  const int fd = Descriptor(file);
+  file.handle = -1;
+  return close(fd) == 0;
+}
+
+DWORD TickCount() noexcept {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return DWORD(std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u);
+}
+
+void Pause(DWORD milliseconds) noexcept {
+  struct timespec left {
+    time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L
+  };
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+namespace {
+
+// The child's side: standard input, output and error on /dev/null and every
+// other descriptor closed but the one it reports on, so that a login script
+// that reads the program's output sees its end when the program ends, and
+// in a session of its own, so that the end of the login does not end it.
+// Only calls that are safe after fork in a program with threads.
+[[noreturn]] void RunChild(Work work, void* context, int report) {
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  for (int fd = 0; fd < 3; ++fd) {
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+    } else if (null < 0) {
+      close(fd);
+    }
+  }
+  const bool below = report == 3 || close_range(3, unsigned(report) - 1, 0) == 0;
+  if (!below || close_range(unsigned(report) + 1, ~0u, 0) != 0) {
+    const long open = sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (open > 0 ? open : 1024); ++fd) {
+      if (fd != report) close(fd);
+    }
+  }
+  setsid();
+  const char result = work(context) ? 'y' : 'n';
+  ssize_t n;
+  do {
+    n = write(report, &result, 1);
+  } while (n < 0 && errno == EINTR);
+  _exit(0);
 }
 
 }  // namespace
 
-bool EndsWithPathSeparator(const std::wstring& path) {
-  if (path.empty()) return false;
-  return path.back() == L'/' || (path.back() == L'\\' && HasDriveLetter(path));
-}
-
-void AppendRecord(const std::wstring& path, const std::wstring& record) {
-  const std::string file = LogFilePath(path);
-  const std::string line = ToAnsi(record) + "\r\n";
-  // O_NONBLOCK: opening a FIFO or a device must not wait for a peer. What
-  // was opened is checked on the descriptor itself, before anything is
-  // written, so no rename in between can slip something else in.
-  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-  const int fd = open(file.c_str(), flags, 0666);
-  if (fd < 0) throw Failure("cannot open the log file");
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    throw Failure("the log is not a regular file");
+WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return WorkResult::Failed;
+  // Above the standard descriptors, which the child replaces (they may be
+  // closed in this process, and the pipe then got their numbers).
+  for (int& fd : ends) {
+    if (fd < 3) {
+      const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      close(fd);
+      fd = moved;
+    }
   }
-
-  struct flock range {};
-  range.l_whence = SEEK_SET;
-  range.l_start = off_t(kLogLockOffset);
-  range.l_len = off_t(kLogLockLength);
-  const Lock lock = TakeLock(fd, range);
-  if (lock == Lock::NotHeld) {  // another workstation's record may be on its way
-    close(fd);
-    throw Failure("the log stays locked");
+  if (ends[0] < 0 || ends[1] < 0) {
+    for (int fd : ends) {
+      if (fd >= 0) close(fd);
+    }
+    return WorkResult::Failed;
   }
-  // Under the lock, the end as the server has it: seeking to the end makes
-  // the kernel's NFS and SMB clients ask the server for the size (and the
-  // NFS client revalidates its cache when a lock is granted), and the
-  // O_APPEND write goes to that size. Without the lock's protection (a file
-  // system that keeps no locks), O_APPEND is the best there is.
-  if (lseek(fd, 0, SEEK_END) < 0) {
-    close(fd);
-    throw Failure("the log's end is unknown");
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    RunChild(work, context, ends[1]);
   }
-  // One write of the whole line. A write cut short (the disk is full) is
-  // not resumed, nor is the part written taken back: without a lock, nothing
-  // can tell that no other record has come after it.
-  ssize_t n;
-  do {
-    n = write(fd, line.data(), line.size());
-  } while (n < 0 && errno == EINTR);
-  const bool whole = n == ssize_t(line.size());
-  if (lock == Lock::Held) {
-    // Unlocking makes the NFS client send the record to the server first,
-    // so the next holder's end lies past it.
-    range.l_type = F_UNLCK;
-    fcntl(fd, F_SETLK, &range);
+  close(ends[1]);
+  if (child < 0) {
+    close(ends[0]);
+    return WorkResult::Failed;
   }
-  if (close(fd) != 0 || !whole) throw Failure("cannot write the log file");
+  const DWORD start = TickCount();
+  char result = 0;
+  bool answered = false, ended = false;
+  for (;;) {
+    const DWORD waited = TickCount() - start;
+    if (waited >= milliseconds) break;
+    struct pollfd wait {
+      ends[0], POLLIN, 0
+    };
+    const int ready = poll(&wait, 1, int(milliseconds - waited));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t n;
+    do {
+      n = read(ends[0], &result, 1);
+    } while (n < 0 && errno == EINTR);
+    answered = n == 1;
+    ended = true;
+    break;
+  }
+  close(ends[0]);
+  if (!ended) return WorkResult::Late;  // left to the kernel; the process is not waited for
+  waitpid(child, nullptr, 0);           // it has answered, or ended without a word
+  return answered && result == 'y' ? WorkResult::Succeeded : WorkResult::Failed;
 }
 
 }  // namespace platform

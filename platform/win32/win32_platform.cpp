@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -86,10 +87,9 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytes
   using Function = ::BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
   static const Function function = [] {
     const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-    return kernel32 == nullptr
-               ? Function(nullptr)
-               : reinterpret_cast<Function>(
-                     reinterpret_cast<void*>(GetProcAddress(kernel32, "GetDiskFreeSpaceExA")));
+    return kernel32 == nullptr ? Function(nullptr)
+                               : reinterpret_cast<Function>(reinterpret_cast<void*>(
+                                     GetProcAddress(kernel32, "GetDiskFreeSpaceExA")));
   }();
   if (function == nullptr) return 0;
   ULARGE_INTEGER available{}, total{}, free{};
@@ -181,7 +181,6 @@ DateTimeSeparators UserDateTimeSeparators() {
   return {LocaleText(LOCALE_SDATE, L"/"), LocaleText(LOCALE_STIME, L":")};
 }
 
-
 std::wstring UpperCase(const std::wstring& text) {
   std::string bytes = ToAnsi(text);
   if (bytes.empty()) return {};
@@ -214,87 +213,142 @@ bool IsWindows9x() {
   return (GetVersion() & 0x80000000u) != 0;
 }
 
-// The errors of a file system that keeps no byte-range locks.
-bool RefusesLocks(::DWORD error) {
-  return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
-}
-
-enum class Lock { Held, Refused, NotHeld };
-
-// LockFile does not wait (LockFileEx, which can, is a stub on 95, 98 and
-// ME), so a lock another workstation holds is asked for again, at growing
-// intervals, until kLogLockWaitMs have passed.
-Lock TakeLock(HANDLE handle) {
-  const ::DWORD start = GetTickCount();
-  ::DWORD pause = 1;
-  for (;;) {
-    if (LockFile(handle, kLogLockOffset, 0, kLogLockLength, 0)) return Lock::Held;
-    const ::DWORD error = GetLastError();
-    if (RefusesLocks(error)) return Lock::Refused;
-    if (error != ERROR_LOCK_VIOLATION) return Lock::NotHeld;
-    const ::DWORD waited = GetTickCount() - start;
-    if (waited >= kLogLockWaitMs) return Lock::NotHeld;
-    Sleep(pause < kLogLockWaitMs - waited ? pause : kLogLockWaitMs - waited);
-    if (pause < 32) pause *= 2;
-  }
+HANDLE HandleOf(const LogFile& file) {
+  return reinterpret_cast<HANDLE>(file.handle);
 }
 
 }  // namespace
 
-void AppendRecord(const std::wstring& path, const std::wstring& record) {
+std::string LogFileSystemName(const std::wstring& path) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
   // A path with a character the code page lacks would name another file.
-  const std::string file = ToAnsi(path);
-  if (FromAnsi(file) != path) throw Failure("the path has no name in the ANSI code page");
-  const std::string line = ToAnsi(record) + "\r\n";
+  std::string name = ToAnsi(path);
+  if (FromAnsi(name) != path) throw Failure("the path has no name in the ANSI code page");
+  return name;
+}
+
+bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
+  // A computer's own log in a shared folder takes the folder's inherited
+  // permissions (the README's recipe), so nothing differs for it here.
+  (void)everyUser;
   const ::DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  // A handle that can lock and write where it is told: on Windows 95, 98
-  // and ME only GENERIC_WRITE means that (their CreateFile knows no finer
-  // rights). Where the file's permissions grant nothing but appending (the
-  // append-only recipe), NT opens it with append-data access alone: such a
-  // handle cannot lock, and NTFS and Windows file servers write all it
-  // writes at the end themselves.
-  bool appendOnly = false;
   HANDLE handle = INVALID_HANDLE_VALUE;
+  bool appendsItself = false;
   if (IsWindows9x()) {
-    handle = CreateFileA(file.c_str(), GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A handle that can lock and write where it is told: on Windows 95, 98
+    // and ME only GENERIC_WRITE means that (their CreateFile knows no finer
+    // rights), and they have no links to follow.
+    handle = CreateFileA(name, GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   } else {
-    handle = CreateFileA(file.c_str(), FILE_WRITE_DATA | FILE_APPEND_DATA | SYNCHRONIZE, share,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A planted link (a symbolic link or junction: a reparse point) is
+    // opened itself, not followed, and refused below. Where the file's
+    // permissions grant nothing but appending (the append-only recipe), NT
+    // opens it with append-data access alone: such a handle cannot lock,
+    // and NTFS and Windows file servers write all it writes at the end
+    // themselves.
+    // (Windows 2000 brought reparse points and the flag; NT 4 is not asked.)
+    const bool links = (GetVersion() & 0xFFu) >= 5;
+    const ::DWORD flags = FILE_ATTRIBUTE_NORMAL | (links ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    handle = CreateFileA(name, FILE_WRITE_DATA | FILE_APPEND_DATA | SYNCHRONIZE, share, nullptr,
+                         OPEN_ALWAYS, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-      appendOnly = true;
-      handle = CreateFileA(file.c_str(), FILE_APPEND_DATA, share, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      appendsItself = true;
+      handle = CreateFileA(name, FILE_APPEND_DATA | SYNCHRONIZE, share, nullptr, OPEN_ALWAYS, flags,
+                           nullptr);
     }
   }
-  if (handle == INVALID_HANDLE_VALUE) throw Failure("cannot open the log file");
-  // A pipe, a serial port or a console is no log file: nothing goes there.
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  // A pipe, a serial port or a console is no log file, nor is a link.
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool isLink = GetFileInformationByHandle(handle, &info) &&
+                      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (GetFileType(handle) != FILE_TYPE_DISK || isLink) {
     CloseHandle(handle);
-    throw Failure("the log is not a file");
+    return false;
   }
-  const Lock lock = appendOnly ? Lock::Refused : TakeLock(handle);
-  if (lock == Lock::NotHeld) {  // another workstation's record may be on its way
-    CloseHandle(handle);
-    throw Failure("the log stays locked");
-  }
-  if (!appendOnly) {
-    // The end as the server has it now: the redirector asks for the size
-    // under the lock, whatever it cached before.
-    LONG high = 0;
-    const ::DWORD low = SetFilePointer(handle, 0, &high, FILE_END);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) {
-      if (lock == Lock::Held) UnlockFile(handle, kLogLockOffset, 0, kLogLockLength, 0);
-      CloseHandle(handle);
-      throw Failure("the log's end is unknown");
-    }
-  }
+  file.handle = reinterpret_cast<std::intptr_t>(handle);
+  file.appendsItself = appendsItself;
+  return true;
+}
+
+// LockFile does not wait (LockFileEx, which can, is a stub on 95, 98 and
+// ME); the logic asks again as it sees fit.
+LockAnswer TryLockLog(LogFile& file) noexcept {
+  if (LockFile(HandleOf(file), kLogLockOffset, 0, kLogLockLength, 0)) return LockAnswer::Held;
+  // ERROR_LOCK_VIOLATION: another handle holds it; ERROR_NOT_SUPPORTED or
+  // ERROR_INVALID_FUNCTION: a file system that keeps no locks.
+  return GetLastError() == ERROR_LOCK_VIOLATION ? LockAnswer::Busy : LockAnswer::Unavailable;
+}
+
+void UnlockLog(LogFile& file) noexcept {
+  UnlockFile(HandleOf(file), kLogLockOffset, 0, kLogLockLength, 0);
+}
+
+// The redirector asks the server for the size at a seek to the end, whatever
+// it cached before.
+bool SeekLogEnd(LogFile& file, std::uint64_t& end) noexcept {
+  LONG high = 0;
+  SetLastError(NO_ERROR);
+  const ::DWORD low = SetFilePointer(HandleOf(file), 0, &high, FILE_END);
+  if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return false;
+  end = (std::uint64_t(::DWORD(high)) << 32) | low;
+  return true;
+}
+
+bool WriteLog(LogFile& file, const char* data, DWORD size) noexcept {
   ::DWORD written = 0;
-  const ::BOOL ok = WriteFile(handle, line.data(), ::DWORD(line.size()), &written, nullptr);
-  if (lock == Lock::Held) UnlockFile(handle, kLogLockOffset, 0, kLogLockLength, 0);
-  const ::BOOL closed = CloseHandle(handle);
-  if (!ok || written != line.size() || !closed) throw Failure("cannot write the log file");
+  return WriteFile(HandleOf(file), data, size, &written, nullptr) && written == size;
+}
+
+bool CloseLog(LogFile& file) noexcept {
+  const HANDLE handle = HandleOf(file);
+  file.handle = -1;
+  return CloseHandle(handle) != 0;
+}
+
+DWORD TickCount() noexcept {
+  return GetTickCount();
+}
+
+void Pause(DWORD milliseconds) noexcept {
+  Sleep(milliseconds);
+}
+
+namespace {
+
+struct Worker {
+  Work work;
+  void* context;
+  bool result;
+};
+
+::DWORD WINAPI RunWorker(void* parameter) {
+  Worker& worker = *static_cast<Worker*>(parameter);
+  worker.result = worker.work(worker.context);
+  return 0;
+}
+
+}  // namespace
+
+// A thread, waited for at most the given time. Past it the thread is left
+// where it is (in the redirector, as a rule, which gives up on a server by
+// its own timeouts) and ends with the process; its Worker is never freed.
+WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept {
+  Worker* worker = new (std::nothrow) Worker{work, context, false};
+  if (worker == nullptr) return WorkResult::Failed;
+  ::DWORD id = 0;  // Windows 95 requires somewhere to write it
+  const HANDLE thread = CreateThread(nullptr, 0, RunWorker, worker, 0, &id);
+  if (thread == nullptr) {
+    delete worker;
+    return WorkResult::Failed;
+  }
+  const ::DWORD waited = WaitForSingleObject(thread, milliseconds);
+  CloseHandle(thread);
+  if (waited != WAIT_OBJECT_0) return WorkResult::Late;
+  const bool result = worker->result;
+  delete worker;
+  return result ? WorkResult::Succeeded : WorkResult::Failed;
 }
 
 }  // namespace platform

@@ -149,10 +149,85 @@ bool EndsWithPathSeparator(const std::wstring& path) {
   return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
 }
 
-void AppendRecord(const std::wstring& path, const std::wstring& record) {
+namespace {
+std::wstring logPath;  // the last log path named, as the logic gave it
+}
+
+std::string LogFileSystemName(const std::wstring& path) {
+  if (path.empty()) throw Failure("no such path");
+  logPath = path;
+  return ToAnsi(path);
+}
+
+bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
   S().calls.push_back("append");
-  if (S().appendFails) throw Failure("cannot open");
-  S().appends.push_back({path, record});
+  S().ticks += S().log.openTakesMs;
+  if (S().appendFails || !S().log.opens) return false;
+  if (ToAnsi(logPath) != name) return false;
+  S().log.everyUser = everyUser;
+  file.handle = 1;
+  file.appendsItself = S().log.appendsItself;
+  return true;
+}
+
+namespace {
+fake::LockStep CurrentStep() {
+  return S().log.lock(S().ticks);
+}
+}  // namespace
+
+LockAnswer TryLockLog(LogFile&) noexcept {
+  S().calls.push_back("lock");
+  ++S().log.lockAsks;
+  const LockAnswer answer = CurrentStep().answer;
+  S().log.held = answer == LockAnswer::Held;
+  return answer;
+}
+
+void UnlockLog(LogFile&) noexcept {
+  S().calls.push_back("unlock");
+  S().log.held = false;
+}
+
+bool SeekLogEnd(LogFile&, std::uint64_t& end) noexcept {
+  S().calls.push_back("seek");
+  if (S().log.seekFails) return false;
+  end = CurrentStep().end;
+  return true;
+}
+
+bool WriteLog(LogFile&, const char* data, DWORD size) noexcept {
+  S().calls.push_back("write");
+  if (S().log.writeFails) return false;
+  std::string bytes(data, size);
+  if (bytes.size() < 2 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
+  bytes.resize(bytes.size() - 2);
+  S().appends.push_back({logPath, FromAnsi(bytes)});
+  S().log.wroteLocked = S().log.held;
+  return true;
+}
+
+bool CloseLog(LogFile& file) noexcept {
+  S().calls.push_back("close");
+  file.handle = -1;
+  return !S().log.closeFails;
+}
+
+DWORD TickCount() noexcept {
+  return S().ticks;
+}
+
+void Pause(DWORD milliseconds) noexcept {
+  S().ticks += milliseconds;
+}
+
+// The work runs to its end; when it took longer than the time given, the
+// caller has gone on without it.
+WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept {
+  const DWORD start = S().ticks;
+  const bool ok = work(context);
+  if (S().ticks - start > milliseconds) return WorkResult::Late;
+  return ok ? WorkResult::Succeeded : WorkResult::Failed;
 }
 
 int TextWidth(const Font& font, const std::wstring& text, int dpi) {

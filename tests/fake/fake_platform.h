@@ -25,6 +25,30 @@ struct Append {
   std::wstring path, record;
 };
 
+// What the log's lock answers, and the log's end as the server has it
+// (another holder's records land while the lock is theirs).
+struct LockStep {
+  platform::LockAnswer answer;
+  std::uint64_t end = 0;
+};
+
+// The log file as the fake's file server plays it.
+struct Log {
+  bool opens = true;
+  bool appendsItself = false;  // an append-data-only handle
+  // The lock's answer and the log's end at a moment of the fake's clock.
+  std::function<LockStep(platform::DWORD ticks)> lock = [](platform::DWORD) {
+    return LockStep{platform::LockAnswer::Held, 0};
+  };
+  bool seekFails = false, writeFails = false, closeFails = false;
+  platform::DWORD openTakesMs = 0;  // a server that is slow to answer
+  // What happened: the locks asked for, whether the write was under the lock.
+  std::size_t lockAsks = 0;
+  bool held = false;
+  bool wroteLocked = false;
+  bool everyUser = false;
+};
+
 // The four separators the fake's user has set.
 struct Separators {
   std::wstring date, time, decimal, grouping;
@@ -46,7 +70,9 @@ struct State {
       {2026, 12, 18, 9, 5, 7}};  // Clock() walks it, the last repeats
   bool boxFails = false;
   bool formFails = false;
-  bool appendFails = false;
+  bool appendFails = false;  // the log cannot be opened
+  Log log;
+  platform::DWORD ticks = 0;           // the fake's monotonic clock: Pause moves it
   std::function<void()> whileBoxOpen;  // runs as the box is shown
   // Runs as the form is shown, with what the window shows and its input.
   std::function<void(const platform::ShownForm&, platform::FormEvents&)> whileFormOpen;
@@ -55,7 +81,8 @@ struct State {
   std::function<int(const platform::Font&, const std::wstring&, int dpi)> textWidth;
 
   // What the program did, in order: "now", "disk C:\", "box", "form",
-  // "append", "number separators", "date separators".
+  // "append" (the log opened), "lock", "seek", "write", "unlock", "close",
+  // "number separators", "date separators".
   std::vector<std::string> calls;
   std::vector<Box> boxes;
   std::vector<Append> appends;

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "platform/posix/posix_platform.h"
+#include "run/Module1.h"
 
 namespace {
 
@@ -279,14 +280,22 @@ TEST(ParsePlainNumber, ReadsThePlainFormWhateverTheLocale) {
   }
 }
 
+// The whole append as the program does it: the logic's policy over the
+// Linux primitives, on the real file system.
 class AppendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/corvane-append-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
+    char here[PATH_MAX] = {};
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    cwd_ = here;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    EXPECT_EQ(chdir(cwd_.c_str()), 0);
+    std::filesystem::remove_all(dir_);
+  }
   std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -294,13 +303,21 @@ class AppendTest : public ::testing::Test {
     return s.str();
   }
   std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-  std::string dir_;
+  // Whether the record was appended; a path or record with no form here is not.
+  bool Append(const std::wstring& path, const std::wstring& record, bool everyUser = false) {
+    try {
+      return Module1::AppendRecord(path, record, everyUser);
+    } catch (const platform::Failure&) {
+      return false;
+    }
+  }
+  std::string dir_, cwd_;
 };
 
 TEST_F(AppendTest, CreatesThenAppendsWholeLinesEndedByCrLf) {
   const std::string file = dir_ + "/log.txt";
-  platform::AppendRecord(Wide(file), L"first");
-  platform::AppendRecord(Wide(file), L"second");
+  EXPECT_TRUE(Append(Wide(file), L"first"));
+  EXPECT_TRUE(Append(Wide(file), L"second"));
   EXPECT_EQ(Read(file), "first\r\nsecond\r\n");
 }
 
@@ -309,10 +326,10 @@ TEST_F(AppendTest, DriveCPathsMapToTheRootFileSystem) {
   for (char& c : windows) {
     if (c == '/') c = '\\';
   }
-  platform::AppendRecord(Wide(windows), L"rec");
+  EXPECT_TRUE(Append(Wide(windows), L"rec"));
   std::string lower = windows;
   lower[0] = 'c';
-  platform::AppendRecord(Wide(lower), L"rec2");
+  EXPECT_TRUE(Append(Wide(lower), L"rec2"));
   EXPECT_EQ(Read(dir_ + "/log.txt"), "rec\r\nrec2\r\n");
 }
 
@@ -322,56 +339,89 @@ TEST_F(AppendTest, OtherDrivesSharesAndBadPathsFailWithoutCreatingAnything) {
        {std::wstring(L"x:\\usrlogs\\corvane.log"), std::wstring(L"D:log.txt"),
         std::wstring(L"\\\\server\\share\\log.txt"), std::wstring(L"\\log.txt"), std::wstring(L""),
         Wide(dir_) + L"/missing/log.txt", Wide(dir_), std::wstring(L"log\0.txt", 8)}) {
-    EXPECT_THROW(platform::AppendRecord(path, L"r"), platform::Failure);
+    EXPECT_FALSE(Append(path, L"r")) << testing::PrintToString(path);
   }
   EXPECT_EQ(std::system(("test -z \"$(ls -A '" + dir_ + "')\"").c_str()), 0)
       << "nothing was created";
-  ASSERT_EQ(chdir("/"), 0);
 }
 
-// Only a regular file (after following links) is a log: a FIFO must not
-// hold the run up, whether a reader waits on it or not, nor get a byte.
-TEST_F(AppendTest, WhatIsNoRegularFileGetsNothingAndHoldsNothingUp) {
-  EXPECT_THROW(platform::AppendRecord(L"/dev/full", L"r"), platform::Failure);
-  EXPECT_THROW(platform::AppendRecord(L"/dev/null", L"r"), platform::Failure);
+// Only a regular file is a log, and a link at the last step is not followed
+// (a link planted in a folder every user may write to would aim another
+// user's record at that user's own files): a FIFO must not hold the run up,
+// whether a reader waits on it or not, nor get a byte.
+TEST_F(AppendTest, WhatIsNoRegularFileOrALinkGetsNothingAndHoldsNothingUp) {
+  EXPECT_FALSE(Append(L"/dev/full", L"r"));
+  EXPECT_FALSE(Append(L"/dev/null", L"r"));
   const std::string fifo = dir_ + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-  EXPECT_THROW(platform::AppendRecord(Wide(fifo), L"r"), platform::Failure);  // no reader
+  EXPECT_FALSE(Append(Wide(fifo), L"r"));  // no reader
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_THROW(platform::AppendRecord(Wide(fifo), L"r"), platform::Failure);  // a reader
+  EXPECT_FALSE(Append(Wide(fifo), L"r"));  // a reader
   char byte = 0;
   EXPECT_LE(read(reader, &byte, 1), 0) << "nothing reached the reader";
   close(reader);
   const std::string link = dir_ + "/link";
   ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
-  EXPECT_THROW(platform::AppendRecord(Wide(link), L"r"), platform::Failure);
-  const std::string file = dir_ + "/file", fileLink = dir_ + "/file-link";
-  ASSERT_EQ(symlink(file.c_str(), fileLink.c_str()), 0);
-  platform::AppendRecord(Wide(fileLink), L"through a link");
-  EXPECT_EQ(Read(file), "through a link\r\n");
+  EXPECT_FALSE(Append(Wide(link), L"r"));
+  const std::string victim = dir_ + "/profile", planted = dir_ + "/WS1.log",
+                    dangling = dir_ + "/WS2.log";
+  { std::ofstream(victim, std::ios::binary) << "theirs\n"; }
+  ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(symlink((dir_ + "/nothing-yet").c_str(), dangling.c_str()), 0);
+  EXPECT_FALSE(Append(Wide(planted), L"through a link", true));
+  EXPECT_FALSE(Append(Wide(dangling), L"through a link", true));
+  EXPECT_EQ(Read(victim), "theirs\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/nothing-yet"));
+  // A link higher up the path is the administrator's, and followed.
+  ASSERT_EQ(symlink(dir_.c_str(), (dir_ + "/up").c_str()), 0);
+  EXPECT_TRUE(Append(Wide(dir_ + "/up/real.log"), L"through a folder link"));
+  EXPECT_EQ(Read(dir_ + "/real.log"), "through a folder link\r\n");
 }
 
 TEST_F(AppendTest, RecordIsWrittenInTheLocaleCharacterSet) {
   LocaleScope scope("de_DE.ISO-8859-1");
   ASSERT_TRUE(scope.ok());
   const std::string file = dir_ + "/latin1.txt";
-  platform::AppendRecord(Wide(file), L"M\u00dcLLER");
+  EXPECT_TRUE(Append(Wide(file), L"M\u00dcLLER"));
   EXPECT_EQ(Read(file), "M\xdcLLER\r\n");
-  EXPECT_THROW(platform::AppendRecord(Wide(file), L"\u4E2D"), platform::Failure);
+  EXPECT_FALSE(Append(Wide(file), L"\u4E2D"));
   EXPECT_EQ(Read(file), "M\xdcLLER\r\n");
 }
 
+// A computer's own log, made by the first user who logs in there, takes
+// every later user's records too, whatever that first user's umask; any
+// other log keeps the umask's mode.
+TEST_F(AppendTest, AComputersOwnLogIsMadeWritableForEveryUser) {
+  const mode_t saved = umask(077);
+  EXPECT_TRUE(Append(Wide(dir_ + "/WS1.log"), L"first", true));
+  EXPECT_TRUE(Append(Wide(dir_ + "/shared.log"), L"first", false));
+  umask(saved);
+  struct stat own {
+  }, shared{};
+  ASSERT_EQ(stat((dir_ + "/WS1.log").c_str(), &own), 0);
+  ASSERT_EQ(stat((dir_ + "/shared.log").c_str(), &shared), 0);
+  EXPECT_EQ(own.st_mode & 07777, 0662u);
+  EXPECT_EQ(shared.st_mode & 07777, 0600u);
+  // One that is there already keeps the mode its owner gave it.
+  ASSERT_EQ(chmod((dir_ + "/WS1.log").c_str(), 0640), 0);
+  EXPECT_TRUE(Append(Wide(dir_ + "/WS1.log"), L"second", true));
+  ASSERT_EQ(stat((dir_ + "/WS1.log").c_str(), &own), 0);
+  EXPECT_EQ(own.st_mode & 07777, 0640u);
+}
+
 // Another workstation holding the log's lock: a child process that locks
-// the log's byte for `holdMs`, then lets go. Ready once the lock is held.
+// the log's byte, appends `lines` records of its own at `everyMs`
+// intervals while it holds it, then lets go (lines 0: it never lets go, nor
+// writes). Ready once the lock is held.
 class LockHolder {
  public:
-  LockHolder(const std::string& file, int holdMs) {
+  LockHolder(const std::string& file, int lines, int everyMs) {
     int ready[2];
     if (pipe(ready) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      const int fd = open(file.c_str(), O_WRONLY | O_CREAT, 0666);
+      const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
       struct flock range {};
       range.l_type = F_WRLCK;
       range.l_whence = SEEK_SET;
@@ -379,7 +429,12 @@ class LockHolder {
       range.l_len = off_t(platform::kLogLockLength);
       const char ok = fd >= 0 && fcntl(fd, F_SETLK, &range) == 0 ? 'y' : 'n';
       if (write(ready[1], &ok, 1) != 1) _exit(1);
-      usleep(useconds_t(holdMs) * 1000);
+      if (lines == 0) pause();
+      for (int i = 0; i < lines; ++i) {
+        usleep(useconds_t(everyMs) * 1000);
+        const std::string line = "theirs " + std::to_string(i) + "\r\n";
+        if (write(fd, line.data(), line.size()) != ssize_t(line.size())) _exit(1);
+      }
       _exit(0);
     }
     close(ready[1]);
@@ -404,36 +459,51 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST_F(AppendTest, ALockHeldPastTheWaitGivesNoRecordAndLeavesTheLogAlone) {
+std::string Theirs(int lines) {
+  std::string out;
+  for (int i = 0; i < lines; ++i) out += "theirs " + std::to_string(i) + "\r\n";
+  return out;
+}
+
+// A holder that never lets go, nor writes: the record goes in without the
+// lock once the lock has stood still for the stall, within the deadline.
+TEST_F(AppendTest, ALockThatStaysWithOneHolderCostsTimeNotTheRecord) {
   const std::string file = dir_ + "/locked.log";
   { std::ofstream(file, std::ios::binary) << "earlier\r\n"; }
-  LockHolder other(file, 10000);
+  LockHolder other(file, 0, 0);
   ASSERT_TRUE(other.held());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(platform::AppendRecord(Wide(file), L"late"), platform::Failure);
+  EXPECT_TRUE(Append(Wide(file), L"ours"));
   const double waited = SecondsSince(start);
-  EXPECT_GE(waited, platform::kLogLockWaitMs / 1000.0 - 0.05);
-  EXPECT_LT(waited, platform::kLogLockWaitMs / 1000.0 + 1.0);
-  EXPECT_EQ(Read(file), "earlier\r\n");
+  EXPECT_GE(waited, Module1::kLogStallMs / 1000.0);
+  EXPECT_LT(waited, Module1::kLogDeadlineMs / 1000.0);
+  EXPECT_EQ(Read(file), "earlier\r\nours\r\n");
 }
 
-TEST_F(AppendTest, ALockLetGoWithinTheWaitIsWaitedForAndTheRecordFollows) {
+// A holder that keeps writing: the lock is making progress (its records
+// land), so the wait goes on past the stall, and the record follows all of
+// them, once the lock is let go.
+TEST_F(AppendTest, ALockThatKeepsMakingProgressIsWaitedForPastTheStall) {
   const std::string file = dir_ + "/busy.log";
-  LockHolder other(file, 300);
+  const int lines = 2 * int(Module1::kLogStallMs) / 200 + 4;  // past the stall at 200 ms a line
+  LockHolder other(file, lines, 200);
   ASSERT_TRUE(other.held());
-  {  // what the other workstation wrote under its lock
-    std::ofstream(file, std::ios::binary | std::ios::app) << "theirs\r\n";
-  }
-  const auto start = std::chrono::steady_clock::now();
-  platform::AppendRecord(Wide(file), L"ours");
-  EXPECT_GE(SecondsSince(start), 0.2);
-  EXPECT_EQ(Read(file), "theirs\r\nours\r\n");
+  EXPECT_TRUE(Append(Wide(file), L"ours"));
+  EXPECT_EQ(Read(file), Theirs(lines) + "ours\r\n");
 }
 
-TEST_F(AppendTest, TheWaitEndsEvenWithTheAlarmSignalBlockedAndIgnored) {
+TEST_F(AppendTest, ALockLetGoSoonIsWaitedForAndTheRecordFollowsTheHoldersRecord) {
+  const std::string file = dir_ + "/soon.log";
+  LockHolder other(file, 1, 300);
+  ASSERT_TRUE(other.held());
+  EXPECT_TRUE(Append(Wide(file), L"ours"));
+  EXPECT_EQ(Read(file), Theirs(1) + "ours\r\n");
+}
+
+TEST_F(AppendTest, TheWaitEndsWithTheAlarmSignalBlockedAndIgnored) {
   // A login script may start the program with SIGALRM ignored or blocked.
   const std::string file = dir_ + "/blocked.log";
-  LockHolder other(file, 10000);
+  LockHolder other(file, 0, 0);
   ASSERT_TRUE(other.held());
   sigset_t alarm, previous;
   sigemptyset(&alarm);
@@ -444,16 +514,39 @@ TEST_F(AppendTest, TheWaitEndsEvenWithTheAlarmSignalBlockedAndIgnored) {
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGALRM, &ignore, &saved);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(platform::AppendRecord(Wide(file), L"late"), platform::Failure);
-  EXPECT_LT(SecondsSince(start), platform::kLogLockWaitMs / 1000.0 + 1.0);
-  struct sigaction now {};
-  sigaction(SIGALRM, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_IGN) << "the disposition is given back";
-  sigset_t mask;
-  sigprocmask(SIG_SETMASK, nullptr, &mask);
-  EXPECT_TRUE(sigismember(&mask, SIGALRM)) << "the mask is given back";
+  EXPECT_TRUE(Append(Wide(file), L"ours"));
+  EXPECT_LT(SecondsSince(start), Module1::kLogDeadlineMs / 1000.0);
+  EXPECT_EQ(Read(file), "ours\r\n");
   sigaction(SIGALRM, &saved, nullptr);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The deadline: work that never ends leaves the caller on time, and the
+// process it runs in holds none of the caller's descriptors (a login script
+// reading the program's output through a pipe sees the end of it at once).
+TEST(RunWithDeadline, WorkThatNeverEndsIsLeftAndHoldsNoDescriptorOfTheCaller) {
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);                // inheritable, as a login script's pipe is
+  const auto forever = [](void*) noexcept {  // as good as forever, and then it ends
+    sleep(3);
+    return true;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(platform::RunWithDeadline(forever, nullptr, 300), platform::WorkResult::Late);
+  EXPECT_GE(SecondsSince(start), 0.3);
+  close(output[1]);
+  char byte = 0;
+  EXPECT_EQ(read(output[0], &byte, 1), 0) << "the end of the pipe is seen at once";
+  close(output[0]);
+}
+
+TEST(RunWithDeadline, TellsTheWorksAnswer) {
+  const auto yes = [](void*) noexcept { return true; };
+  const auto no = [](void*) noexcept { return false; };
+  const auto crash = [](void*) noexcept -> bool { _exit(3); };
+  EXPECT_EQ(platform::RunWithDeadline(yes, nullptr, 5000), platform::WorkResult::Succeeded);
+  EXPECT_EQ(platform::RunWithDeadline(no, nullptr, 5000), platform::WorkResult::Failed);
+  EXPECT_EQ(platform::RunWithDeadline(crash, nullptr, 5000), platform::WorkResult::Failed);
 }
 
 TEST(PathSeparator, AFolderIsAPathEndingWithTheSystemsSeparator) {
