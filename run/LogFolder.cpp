@@ -33,17 +33,38 @@ bool IsDeviceName(const std::wstring& name) {
   return false;
 }
 
+// "~" and hexadecimal digits: "~2E" for ".", "~uDCFF" beyond U+00FF. No
+// character that stays as it is is "~", so no two computers share a file.
+void AppendEscaped(std::wstring& name, wchar_t c) {
+  static const wchar_t kHex[] = L"0123456789ABCDEF";
+  const auto code = static_cast<std::uint32_t>(c);
+  name += L'~';
+  if (code > 0xFF) {
+    name += L'u';
+    for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(code >> shift) & 0xF];
+  } else {
+    name += kHex[code >> 4];
+    name += kHex[code & 0xF];
+  }
+}
+
 }  // namespace
 
 std::wstring LogFileName(const std::wstring& computer) {
   if (computer.empty()) return {};
   std::wstring name;
-  for (wchar_t c : computer) name += KeptAsItIs(c) ? c : L'_';
+  for (wchar_t c : computer) {
+    if (KeptAsItIs(c)) {
+      name += c;
+    } else {
+      AppendEscaped(name, c);
+    }
+  }
   std::wstring upper = name;
   for (wchar_t& c : upper) {
     if (c >= L'a' && c <= L'z') c = wchar_t(c - L'a' + L'A');
   }
-  if (IsDeviceName(upper)) name.insert(name.begin(), L'_');
+  if (IsDeviceName(upper)) name.insert(name.begin(), L'~');
   return name + L".log";
 }
 

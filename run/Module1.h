@@ -94,20 +94,23 @@ LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& Wa
 std::wstring LogFileFor(const std::wstring& LogPath, const std::wstring& computer);
 
 // A computer field as a file name that every file system takes and that
-// names no device: ASCII letters, digits, "-" and "_" and any other letter
-// stay; every other ASCII character (".", "\\", "/", ":", a space, "?" ...)
-// becomes "_"; a DOS device name (CON, NUL, COM1 ...) gets a "_" in front;
-// ".log" follows. Empty for an empty field.
+// names no device, one file for each computer: ASCII letters, digits, "-"
+// and "_" and any other letter stay; every other character (".", "\\",
+// "/", ":", a space, "?", "~", a C1 control ...) becomes "~" and its code in
+// hexadecimal ("~2E"; "~uXXXX" above U+00FF); a DOS device name (CON, NUL,
+// COM1 ...) gets a "~" in front; ".log" follows. Empty for an empty field.
 std::wstring LogFileName(const std::wstring& computer);
 
 // How long a record's append may take, from opening the log to closing it:
-// what a login waits for a file server that has stopped answering. Within
-// it, the lock is waited for at most kLogLockWaitMs in all (at 10 to 20 ms
-// a record over a network, a queue of some 350 to 700 logins at the same
-// moment), and a lock that one holder keeps for kLogStallMs while the log's
-// end stands still is given up.
-inline constexpr platform::DWORD kLogDeadlineMs = 8000;
-inline constexpr platform::DWORD kLogLockWaitMs = 7000;
+// what a login waits at most for a file server that has stopped answering
+// (the kernel's and the redirector's own timeouts run to tens of seconds).
+// Within it, the lock is waited for at most kLogLockWaitMs in all: at 10 to
+// 20 ms a record over a network, a queue of some 450 to 900 logins at the
+// same moment, and the last second is left for the write and the close. A
+// lock that one holder keeps for kLogStallMs while the log's end stands
+// still is given up.
+inline constexpr platform::DWORD kLogDeadlineMs = 10000;
+inline constexpr platform::DWORD kLogLockWaitMs = 9000;
 inline constexpr platform::DWORD kLogStallMs = 2000;
 
 // Appends the record and CR LF to the log file: under the log's lock while

@@ -133,11 +133,23 @@ void UnlockLog(LogFile& file) noexcept {
   fcntl(Descriptor(file), F_SETLK, &range);
 }
 
-// Seeking to the end makes the kernel's NFS and SMB clients ask the server
-// for the size (and the NFS client revalidates its cache when a lock is
-// granted). A descriptor opened for appending writes at that size too.
+// The size as the server has it: AT_STATX_FORCE_SYNC makes the kernel's NFS
+// and SMB clients and a FUSE file system ask for it, even where the kernel
+// holds a size it took a moment ago (a FUSE inode's attributes stay valid
+// for the rest of the clock tick they were read in, so a size read just
+// before another workstation's record was written would still be believed
+// once its lock is ours). The file's place is set there: a descriptor that
+// does not append writes at it; one that does writes at that same size.
 bool SeekLogEnd(LogFile& file, std::uint64_t& end) noexcept {
-  const off_t at = lseek(Descriptor(file), 0, SEEK_END);
+  const int fd = Descriptor(file);
+  struct statx status {};
+  off_t at;
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status) == 0 &&
+      (status.stx_mask & STATX_SIZE) != 0) {
+    at = lseek(fd, off_t(status.stx_size), SEEK_SET);
+  } else {
+    at = lseek(fd, 0, SEEK_END);
+  }
   if (at < 0) return false;
   end = std::uint64_t(at);
   return true;

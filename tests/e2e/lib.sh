@@ -263,15 +263,16 @@ whole_records() {
 
 # mount_netfs NETFS BACKING LOCKS DIR...: the network client rig mounted on
 # each DIR over the backing folder (tests/rig/netfs.c), with locks passed to
-# the server, kept local or refused; waits for the mounts. unmount_netfs
-# takes them all down again.
+# the server, kept local or refused, and the rig's further options in
+# NETFS_OPTIONS (",append=eio", ",delay_us=10000" ...); waits for the mounts.
+# unmount_netfs takes them all down again.
 NETFS_MOUNTS=() NETFS_PIDS=()
 mount_netfs() {
   local netfs=$1 backing=$2 locks=$3 dir
   shift 3
   for dir in "$@"; do
     mkdir -p "$dir"
-    "$netfs" "$dir" -f -o "backing=$backing,locks=$locks,delay_us=2000,ttl_ms=1000,max_threads=160,allow_other" \
+    "$netfs" "$dir" -f -o "backing=$backing,locks=$locks,delay_us=2000,ttl_ms=1000,max_threads=160,allow_other${NETFS_OPTIONS:-}" \
       </dev/null >"$dir.netfs.out" 2>&1 &
     NETFS_PIDS+=($!)
     NETFS_MOUNTS+=("$dir")

@@ -5,11 +5,13 @@
 # every write a network's 2 ms late. 50 logins at once on each.
 #
 # With locks passed to the server: a plain O_APPEND appender loses records
-# (the rig bites), the program loses none. With locks the client keeps to
-# itself: the shared file is measured, the per-workstation folder is whole
-# and the report reads it as one log. A file system that refuses locks gets
-# its records as before; a lock held past the wait costs the run its record
-# and nothing else.
+# (the rig bites), the program loses none, in a storm longer than any fixed
+# wait too; a lock that is never let go costs the stall, not the record; a
+# server that stops answering holds no login past the deadline; a client
+# that refuses appending opens (smbnetfs) still gets every record. With locks
+# the client keeps to itself: the shared file is measured, the
+# per-workstation folder is whole and the report reads it as one log. A file
+# system that refuses locks gets its records as before.
 source "$(dirname "$0")/lib.sh"
 if [ "${1:-}" != inside ]; then
   corvane=$(realpath "$1") netfs=$(realpath "$2") report=$(realpath "$3")
@@ -58,27 +60,70 @@ for i in 1 2 3 4; do
 done
 echo "locks passed: the program kept 2000 of 2000 records"
 
-# A lock that another workstation holds past the wait: the run ends within
-# it, status 0, no record, the log untouched.
+# A storm longer than a fixed wait would allow: every write 10 ms late,
+# 4 x 60 logins at once queue for some 2.4 s and more; the lock changes
+# hands all along, so every run waits its turn and every record lands.
+NETFS_OPTIONS=,delay_us=10000 mount_all pass
+logins 1 60 env LOG_IN=corvane.log bash -c 'check "$0"'
+whole server/corvane.log 240
+echo "locks passed, a storm of 240 logins at 10 ms a write: 240 of 240 records"
+mount_all pass
+
+# A lock that another workstation takes and never lets go (or holds on
+# purpose): the run waits for about the stall, then appends its record
+# without the lock, status 0, nothing printed, the log's earlier lines kept.
+logins 1 5 env LOG_IN=corvane.log bash -c 'check "$0"'
 cp server/corvane.log before.log
 python3 - "$SCRATCH/ws2/corvane.log" <<'PY' &
 import fcntl, os, sys, time
 fd = os.open(sys.argv[1], os.O_WRONLY)
 fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
 open(os.path.join(os.path.dirname(os.path.dirname(sys.argv[1])), "held"), "w").close()
-time.sleep(8)
+time.sleep(60)
 PY
 holder=$!
-for _ in $(seq 1 100); do [ -e held ] && break; sleep 0.05; done
+for _ in $(seq 1 200); do [ -e held ] && break; sleep 0.05; done
 [ -e held ] || fail "the other workstation could not take the lock"
 start=$(date +%s%N)
-run_quiet "$corvane" 3 99 "$SCRATCH/ws1/corvane.log"
+unshare -u bash -c 'hostname WS1; source "$1"; run_quiet "$2" 3 99 "$3"' ws "$CORVANE_E2E_LIB" "$corvane" "$SCRATCH/ws1/corvane.log"
 elapsed=$((($(date +%s%N) - start) / 1000000))
 kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
-[ "$elapsed" -ge 1900 ] && [ "$elapsed" -lt 4000 ] || fail "a held lock: the run took $elapsed ms, want about 2000"
-cmp -s before.log server/corvane.log || fail "a held lock: the log changed"
-echo "a lock held past the wait: no record, the run ended after $elapsed ms"
+[ "$elapsed" -ge 2000 ] && [ "$elapsed" -lt 10000 ] || fail "a held lock: the run took $elapsed ms, want about 2000"
+cmp -s before.log <(head -c "$(wc -c <before.log)" server/corvane.log) || fail "a held lock: the earlier records changed"
+whole server/corvane.log 21
+tail -n1 server/corvane.log | grep -q ',WS1,The' || fail "a held lock: the last record is not WS1's"
+echo "a lock that is never let go: the record landed without it after $elapsed ms"
+
+# A server that stops answering: every request to it waits, the caller in
+# the kernel beyond any signal. The login goes on within the deadline, and a
+# login script that reads the program's output sees the end of it then, not
+# when the server comes back; the record lands once it does.
+NETFS_OPTIONS=",freeze=$SCRATCH/frozen" mount_all pass
+logins 1 1 env LOG_IN=corvane.log bash -c 'check "$0"'
+touch frozen
+start=$(date +%s%N)
+out=$(unshare -u bash -c 'hostname WS1; exec env -u DISPLAY -u WAYLAND_DISPLAY "$1" 3 99 "$2" </dev/null 2>&1' \
+  ws "$corvane" "$SCRATCH/ws1/corvane.log")
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ -z "$out" ] || fail "a server that stops answering: the program printed $out"
+[ "$elapsed" -lt 13000 ] || fail "a server that stops answering held the login $elapsed ms"
+[ "$(wc -l <server/corvane.log)" = 4 ] || fail "a record reached a server that answers nothing"
+rm frozen
+for _ in $(seq 1 300); do [ "$(wc -l <server/corvane.log)" = 5 ] && break; sleep 0.1; done
+whole server/corvane.log 5
+echo "a server that stops answering: the login went on after $elapsed ms, the record landed when it came back"
+
+# smbnetfs's answers: an open for appending and the creation of a file fail
+# with EIO, a plain open works. The record goes where the end was found
+# under the lock; a file that is not there yet cannot be made.
+NETFS_OPTIONS=,append=eio mount_all pass
+printf '' >server/corvane.log
+logins 2 25 env LOG_IN=corvane.log bash -c 'check "$0"'
+whole server/corvane.log 200
+unshare -u bash -c 'hostname WS1; source "$1"; run_quiet "$2" 3 99 "$3"' ws "$CORVANE_E2E_LIB" "$corvane" "$SCRATCH/ws1/new.log"
+[ ! -e server/new.log ] || fail "a file was made where the client cannot make one"
+echo "a client that refuses appending opens: 200 of 200 records through plain opens"
 
 # 2. Locks the client keeps to itself (FUSE clients that pass none on): the
 # shared file is measured; the per-workstation folder is whole.

@@ -2,8 +2,11 @@
 # corvane.exe and the shared log under Wine: on four mounts of netfs (the
 # network client rig, tests/rig) with locks passed to the server, 50 logins
 # at once on each, ten times: 2000 records, all whole (Wine turns LockFile
-# into a POSIX lock, which the rig hands to the server). A lock held past the
-# wait costs the run its record and nothing else. The Windows 9x path
+# into a POSIX lock, which the rig hands to the server; one wineserver
+# settles LockFile between its own processes, so these runs stand for the
+# workstations of one prefix). A lock that is never let go costs the stall,
+# not the record; a server that stops answering holds no run past the
+# deadline (the worker thread is left in Wine's server). The Windows 9x path
 # (GENERIC_WRITE, LockFile polled, the end found, one write) under Wine set
 # to Windows 95, on a local disk: 50 runs at once, all whole.
 #
@@ -69,26 +72,40 @@ computer=$(head -n1 "$T/server/corvane.log" | cut -d, -f4)
 [ "$(ls "$T/server/usrlogs")" = "$computer.log" ] || fail "the folder holds: $(ls "$T/server/usrlogs")"
 whole "$T/server/usrlogs/$computer.log" 1
 
-# A lock another workstation holds past the wait.
+# A lock another workstation takes and never lets go: the record lands
+# without it after about the stall.
 cp "$T/server/corvane.log" "$T/before.log"
 python3 - "$T/ws2/corvane.log" "$T/held" <<"PY" &
 import fcntl, os, sys, time
 fd = os.open(sys.argv[1], os.O_WRONLY)
 fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
 open(sys.argv[2], "w").close()
-time.sleep(10)
+time.sleep(60)
 PY
 holder=$!
-for _ in $(seq 1 100); do [ -e "$T/held" ] && break; sleep 0.05; done
+for _ in $(seq 1 200); do [ -e "$T/held" ] && break; sleep 0.05; done
 [ -e "$T/held" ] || fail "the other workstation could not take the lock"
 start=$(date +%s%N)
 win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws1/corvane.log")" || fail "a held lock: exit status $?"
 elapsed=$((($(date +%s%N) - start) / 1000000))
 kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
-cmp -s "$T/before.log" "$T/server/corvane.log" || fail "a held lock: the log changed"
-[ "$elapsed" -ge 1900 ] && [ "$elapsed" -lt 6000 ] || fail "a held lock: the run took $elapsed ms"
-echo "under Wine, a lock held past the wait: no record, the run ended after $elapsed ms"
+cmp -s "$T/before.log" <(head -c "$(wc -c <"$T/before.log")" "$T/server/corvane.log") || fail "a held lock: the earlier records changed"
+whole "$T/server/corvane.log" 2001
+[ "$elapsed" -ge 2000 ] && [ "$elapsed" -lt 15000 ] || fail "a held lock: the run took $elapsed ms"
+echo "under Wine, a lock that is never let go: the record landed without it after $elapsed ms"
+
+# A server that stops answering (the rig leaves every request unanswered
+# while the file "frozen" exists): the run ends within the deadline.
+unmount_netfs
+NETFS_OPTIONS=",freeze=$T/frozen" mount_netfs "$NETFS" "$T/server" pass "$T"/ws{1,2,3,4}
+touch "$T/frozen"
+start=$(date +%s%N)
+win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws1/corvane.log")" || fail "a frozen server: exit status $?"
+elapsed=$((($(date +%s%N) - start) / 1000000))
+rm "$T/frozen"
+[ "$elapsed" -lt 20000 ] || fail "a server that stops answering held the run $elapsed ms"
+echo "under Wine, a server that stops answering: the run ended after $elapsed ms"
 
 # Windows 95 on a local disk.
 cp "$EXE" "$drive_c/t/corvane95.exe"

@@ -23,6 +23,7 @@
 //   mount without a lock manager).
 //
 // Usage: netfs MOUNTPOINT -f -o backing=DIR[,delay_us=N][,ttl_ms=N][,locks=pass|local|refuse]
+//        [,append=eio][,freeze=PATH]
 //        [-o max_threads=N] (above the number of processes that may wait for a lock)
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -49,13 +50,16 @@ struct options {
   int delay_us;
   int ttl_ms;
   char* locks;
+  char* append;
+  char* freeze;
 };
-static struct options opt = {NULL, 2000, 1000, NULL};
+static struct options opt = {NULL, 2000, 1000, NULL, NULL, NULL};
 
 #define OPTION(text, field) {text, offsetof(struct options, field), 1}
 static const struct fuse_opt kSpec[] = {OPTION("backing=%s", backing),
                                         OPTION("delay_us=%d", delay_us),
                                         OPTION("ttl_ms=%d", ttl_ms), OPTION("locks=%s", locks),
+                                        OPTION("append=%s", append), OPTION("freeze=%s", freeze),
                                         FUSE_OPT_END};
 
 // ---- the mount's idea of each file's size ----------------------------------
@@ -120,6 +124,18 @@ static void forget(const char* path) {
   pthread_mutex_unlock(&sizes_lock);
 }
 
+// ---- a server that stops answering ----------------------------------------
+
+static void wait_while_frozen(const char* path) {
+  if (opt.freeze == NULL || strcmp(path, "/") == 0) return;
+  struct stat st;
+  while (stat(opt.freeze, &st) == 0) usleep(20000);
+}
+
+static int eio_appends(void) {
+  return opt.append != NULL && strcmp(opt.append, "eio") == 0;
+}
+
 // ---- the backing folder ----------------------------------------------------
 
 static void backing_path(char* out, const char* path) {
@@ -155,6 +171,7 @@ static void* rig_init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
 }
 
 static int rig_getattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
+  wait_while_frozen(path);
   char real[PATH_MAX];
   backing_path(real, path);
   const int fd = fi != NULL ? handle_of(fi)->fd : -1;
@@ -178,6 +195,8 @@ static int rig_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t 
 }
 
 static int open_handle(const char* path, struct fuse_file_info* fi, int flags, mode_t mode) {
+  wait_while_frozen(path);
+  if (eio_appends() && (flags & (O_APPEND | O_CREAT)) != 0) return -EIO;
   char real[PATH_MAX];
   backing_path(real, path);
   // The append is the mount's own, so the server's file is opened without it.
@@ -209,6 +228,7 @@ static int rig_read(const char* path, char* buf, size_t size, off_t offset,
 
 static int rig_write(const char* path, const char* buf, size_t size, off_t offset,
                      struct fuse_file_info* fi) {
+  wait_while_frozen(path);
   struct handle* h = handle_of(fi);
   if (h->append) offset = believed(path, h->fd, 0);
   if (opt.delay_us > 0) usleep((useconds_t)opt.delay_us);
@@ -239,6 +259,7 @@ static int rig_fsync(const char* path, int datasync, struct fuse_file_info* fi) 
 // A lock of the open handle on the server's file. A waiting request is
 // asked again every millisecond until it is granted or its caller gives up.
 static int rig_lock(const char* path, struct fuse_file_info* fi, int cmd, struct flock* lk) {
+  wait_while_frozen(path);
   if (strcmp(opt.locks, "refuse") == 0) return -ENOLCK;
   struct handle* h = handle_of(fi);
   struct flock range = *lk;

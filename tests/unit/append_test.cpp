@@ -83,6 +83,10 @@ const Case kCases[] = {
      false, 60000, false, true, true, 0, 0},
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AppendCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(AppendCase, FollowsTheLockPolicy) {

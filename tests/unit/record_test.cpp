@@ -112,18 +112,23 @@ TEST(LogFileName, ComputerFieldBecomesAFileNameEveryFileSystemTakes) {
   } cases[] = {
       {L"WS-ACCT-07", L"WS-ACCT-07.log"},
       {L"LAB_1", L"LAB_1.log"},
-      {L"PC.EXAMPLE", L"PC_EXAMPLE.log"},  // no dot: no "..", no hidden file, no extension
-      {L"..", L"__.log"},
-      {L"A/B\\C:D*E?F\"G<H>I|J", L"A_B_C_D_E_F_G_H_I_J.log"},  // no folder, no stream, no wildcard
-      {L"PC,1 \t", L"PC_1__.log"},
+      {L"PC.EXAMPLE", L"PC~2EEXAMPLE.log"},  // no dot: no "..", no hidden file, no extension
+      {L"..", L"~2E~2E.log"},
+      {L"A/B\\C:D*E?F\"G<H>I|J",
+       L"A~2FB~5CC~3AD~2AE~3FF~22G~3CH~3EI~7CJ.log"},  // no folder, no stream, no wildcard
+      {L"PC,1 \t", L"PC~2C1~20~09.log"},
       {L"M\u00dcLLER-PC", L"M\u00dcLLER-PC.log"},  // letters beyond ASCII name themselves
       {L"\u7D4C\u7406", L"\u7D4C\u7406.log"},
-      {L"A\u0085B", L"A_B.log"},  // a C1 control
-      {L"CON", L"_CON.log"},
-      {L"nul", L"_nul.log"},
-      {L"COM1", L"_COM1.log"},
-      {L"LPT9", L"_LPT9.log"},
-      {L"COM\u00b9", L"_COM\u00b9.log"},
+      {L"A\u0085B", L"A~85B.log"},  // a C1 control
+      {L"A\xDCFF"
+       L"B",
+       L"A~uDCFFB.log"},  // a byte that was no text
+      {L"~7E", L"~7E7E.log"},
+      {L"CON", L"~CON.log"},
+      {L"nul", L"~nul.log"},
+      {L"COM1", L"~COM1.log"},
+      {L"LPT9", L"~LPT9.log"},
+      {L"COM\u00b9", L"~COM\u00b9.log"},
       {L"COM0", L"COM0.log"},
       {L"CONSOLE", L"CONSOLE.log"},
       {L"AUX_", L"AUX_.log"},
@@ -135,13 +140,35 @@ TEST(LogFileName, ComputerFieldBecomesAFileNameEveryFileSystemTakes) {
   }
 }
 
+// Computers that differ have files that differ, the ones whose names were
+// joined before ("A_B", "A/B", "A,B", "A.B", "A B" were all A_B.log) too.
+TEST(LogFileName, NoTwoComputersShareAFile) {
+  const std::wstring names[] = {L"A_B",
+                                L"A/B",
+                                L"A,B",
+                                L"A.B",
+                                L"A B",
+                                L"A~B",
+                                L"_CON",
+                                L"CON",
+                                L"~CON",
+                                L"A~2EB",
+                                L"A\u0085B",
+                                L"A\xDC85"
+                                L"B"};
+  std::vector<std::wstring> files;
+  for (const std::wstring& name : names) files.push_back(Module1::LogFileName(name));
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(std::adjacent_find(files.begin(), files.end()), files.end());
+}
+
 TEST(LogFileFor, AFolderGetsOneLogPerComputerAndAFileStaysTheLog) {
   const struct {
     const wchar_t *path, *computer, *file;
   } cases[] = {
       {L"\\\\server\\share\\usrlogs\\", L"WS-07", L"\\\\server\\share\\usrlogs\\WS-07.log"},
       {L"/srv/share/usrlogs/", L"WS-07", L"/srv/share/usrlogs/WS-07.log"},
-      {L"C:\\logs\\", L"PC.LAN", L"C:\\logs\\PC_LAN.log"},
+      {L"C:\\logs\\", L"PC.LAN", L"C:\\logs\\PC~2ELAN.log"},
       {L"C:\\logs\\", L"", L""},  // a folder and no computer name: no record
       {L"C:\\logs\\corvane.log", L"WS-07", L"C:\\logs\\corvane.log"},
       {L"C:\\logs\\corvane.log", L"", L"C:\\logs\\corvane.log"},
