@@ -109,3 +109,37 @@ echo "Samba through gvfs: the per-workstation folder kept 400 of 400 records"
 logins 2 50 env LOG_IN=corvane.log bash -c 'check "$0"'
 kept=$(grep -Ec "$record_re" share/corvane.log 2>/dev/null || true)
 echo "Samba through gvfs: the shared file kept $kept of 400 records (gvfs passes no lock to the server)"
+
+# The server stops answering (every smbd process stopped: the connection
+# stays, no reply comes), then is killed: the login goes on within the
+# program's deadline either way, and a login script that reads the
+# program's output sees its end then; gvfs's own wait is far longer.
+timed_check() {
+  local start out
+  start=$(date +%s%N)
+  out=$(unshare -u bash -c 'hostname WS1; exec env -u DISPLAY -u WAYLAND_DISPLAY "$1" 3 99 "$2" </dev/null 2>&1' \
+    ws "$corvane" "$S/ws1/fuse/smb-share:server=127.0.0.1,share=share/corvane.log")
+  [ -z "$out" ] || fail "$1: the program printed $out"
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  [ "$elapsed" -lt 13000 ] || fail "$1: the login waited $elapsed ms"
+}
+server_tree() {  # this test's smbd and every process it started
+  local pids=("$smbd_pid") i=0 child
+  while [ "$i" -lt "${#pids[@]}" ]; do
+    for child in $(pgrep -P "${pids[$i]}" || true); do pids+=("$child"); done
+    i=$((i + 1))
+  done
+  echo "${pids[@]}"
+}
+server=$(server_tree)
+kill -STOP $server
+timed_check "a server that stops answering"
+stopped=$elapsed
+kill -CONT $server
+# The stopped run's append goes on once the server answers again (this test
+# runs alone: no other corvane is running).
+for _ in $(seq 1 600); do pgrep -x corvane >/dev/null || break; sleep 0.1; done
+server=$(server_tree)
+kill -KILL $server 2>/dev/null || true
+timed_check "a server that was killed"
+echo "Samba through gvfs: a server that stops answering held the login $stopped ms, a killed one $elapsed ms"

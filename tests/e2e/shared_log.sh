@@ -96,14 +96,14 @@ if as_root; then
   # computer's log; a link another user planted in the folder is not
   # followed into the victim's own file.
   mkdir -m 1777 folder
-  as_user() { local id=$1; shift; setpriv --reuid="$id" --regid="$id" --clear-groups "$@"; }
+  as_user() { local id=$1; echo setpriv "--reuid=$id" "--regid=$id" --clear-groups; }
   for id in 54321 54322 54323; do
-    (umask 022; uts WS7 as_user "$id" env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null)
+    (umask 022; uts WS7 $(as_user "$id") env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null)
   done
   [ "$(grep -Ec "$fields_re" folder/WS7.log)" = 3 ] || fail "three users of one workstation: $(cat -A folder/WS7.log)"
   printf 'private\n' >victim && chown 54321 victim && chmod 600 victim
-  as_user 54322 ln -s "$SCRATCH/victim" folder/WS8.log
-  uts WS8 as_user 54321 env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null
+  $(as_user 54322) ln -s "$SCRATCH/victim" folder/WS8.log
+  uts WS8 $(as_user 54321) env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null
   [ "$(cat victim)" = private ] || fail "a planted link was followed: $(cat -A victim)"
   # Names that mapped to one file before each have their own.
   uts 'a,b' env -u DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null
