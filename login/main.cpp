@@ -17,6 +17,7 @@
 
 #include "login/Files.h"
 #include "login/Journal.h"
+#include "login/Mounts.h"
 #include "login/Session.h"
 #include "login/Settings.h"
 #include "login/system_linux.h"
@@ -103,6 +104,22 @@ std::vector<std::string> Arguments(const login::Settings& settings) {
   return arguments;
 }
 
+// A shared log on a FUSE client that keeps its locks to itself: the log's
+// lock never reaches the file server, and records from several workstations
+// can overwrite each other there; a folder keeps one log per workstation.
+void WarnAboutLocalLocks(const std::string& logPath) {
+  if (logPath.empty() || logPath[0] != '/' || logPath.back() == '/') return;
+  std::string mountinfo;
+  if (login::ReadWhole("/proc/self/mountinfo", mountinfo) != 0) return;
+  const std::string client = login::LocalLockClient(login::MountTypeOf(mountinfo, logPath));
+  if (client.empty()) return;
+  std::printf(
+      "Warning: LOGPATH lies on a %s mount, whose locks do not reach the file server: records\n"
+      "from several workstations can overwrite each other in one file. A folder (a LOGPATH\n"
+      "that ends with /) keeps one log per workstation and is whole on such a client.\n",
+      client.c_str());
+}
+
 int Check(const Reading& reading) {
   const login::Settings& s = reading.settings;
   for (const login::Key& key : login::kKeys) {
@@ -119,6 +136,7 @@ int Check(const Reading& reading) {
     std::string line;
     for (const std::string& argument : Arguments(s)) line += (line.empty() ? "" : " ") + argument;
     std::printf("A login runs: %s\n", line.c_str());
+    WarnAboutLocalLocks(s.logPath.text);
   }
   return 0;
 }

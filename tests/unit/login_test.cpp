@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "login/Mounts.h"
 #include "login/Session.h"
 #include "login/Settings.h"
 
@@ -256,6 +257,40 @@ TEST(LoginSession, ReadsTheKernelsViewOfAProcess) {
   if (tty >= 0) close(tty);
   EXPECT_FALSE(self->loginShell);
   EXPECT_FALSE(system.Read(0).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// A mount table as the kernel writes it, with a space in one point.
+const char kMountinfo[] =
+    "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+    "30 22 0:25 / /run rw,nosuid - tmpfs tmpfs rw\n"
+    "41 30 0:40 / /run/user/1000/gvfs rw,nosuid,nodev shared:9 - fuse.gvfsd-fuse gvfsd-fuse "
+    "rw,user_id=1000\n"
+    "52 22 0:41 / /mnt/smb\\040share rw - fuse.smbnetfs smbnetfs rw\n"
+    "53 22 0:42 / /mnt/nfs rw - nfs4 srv:/export rw\n"
+    "54 53 0:43 / /mnt/nfs/inner rw - fuse.smbnetfs smbnetfs rw\n";
+
+TEST(LoginMounts, FindTheMountThatHoldsAPath) {
+  const struct {
+    const char *path, *type, *client;
+  } cases[] = {
+      {"/run/user/1000/gvfs/smb-share:server=s,share=l/corvane.log", "fuse.gvfsd-fuse", "gvfs"},
+      {"/run/user/1000/gvfsother/x.log", "tmpfs", ""},  // a prefix of the name is not the folder
+      {"/mnt/smb share/usrlogs/corvane.log", "fuse.smbnetfs", "smbnetfs"},
+      {"/mnt/smb/x.log", "ext4", ""},
+      {"/mnt/nfs/usrlogs/corvane.log", "nfs4", ""},
+      {"/mnt/nfs/inner/x.log", "fuse.smbnetfs", "smbnetfs"},  // the deeper mount
+      {"/srv/x.log", "ext4", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string type = login::MountTypeOf(kMountinfo, c.path);
+    EXPECT_EQ(type, c.type) << c.path;
+    EXPECT_EQ(login::LocalLockClient(type), c.client) << c.path;
+  }
+  EXPECT_EQ(login::MountTypeOf("garbage\n\n", "/x"), "");
 }
 
 }  // namespace
