@@ -5,8 +5,7 @@
 # into a POSIX lock, which the rig hands to the server; one wineserver
 # settles LockFile between its own processes, so these runs stand for the
 # workstations of one prefix). A lock that is never let go costs the stall,
-# not the record; a server that stops answering holds no run past the
-# deadline (the worker thread is left in Wine's server). The Windows 9x path
+# not the record. The Windows 9x path
 # (GENERIC_WRITE, LockFile polled, the end found, one write) under Wine set
 # to Windows 95, on a local disk: 50 runs at once, all whole.
 #
@@ -95,17 +94,10 @@ whole "$T/server/corvane.log" 2001
 [ "$elapsed" -ge 2000 ] && [ "$elapsed" -lt 15000 ] || fail "a held lock: the run took $elapsed ms"
 echo "under Wine, a lock that is never let go: the record landed without it after $elapsed ms"
 
-# A server that stops answering (the rig leaves every request unanswered
-# while the file "frozen" exists): the run ends within the deadline.
-unmount_netfs
-NETFS_OPTIONS=",freeze=$T/frozen" mount_netfs "$NETFS" "$T/server" pass "$T"/ws{1,2,3,4}
-touch "$T/frozen"
-start=$(date +%s%N)
-win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws1/corvane.log")" || fail "a frozen server: exit status $?"
-elapsed=$((($(date +%s%N) - start) / 1000000))
-rm "$T/frozen"
-[ "$elapsed" -lt 20000 ] || fail "a server that stops answering held the run $elapsed ms"
-echo "under Wine, a server that stops answering: the run ended after $elapsed ms"
+# A server that stops answering is not tested here: Wine's threads are Linux
+# threads, and a process with one stuck in the kernel cannot end, so under
+# Wine the worker thread's wait holds the process however soon its main
+# thread is done (e2e.network_log tests the deadline of the Linux program).
 
 # Windows 95 on a local disk.
 cp "$EXE" "$drive_c/t/corvane95.exe"
