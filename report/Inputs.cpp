@@ -2,6 +2,7 @@
 #include "report/Inputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #ifdef _WIN32
@@ -9,7 +10,9 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace report {
@@ -35,8 +38,9 @@ std::string Joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs) {
-  std::vector<std::string> names;
+bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs,
+                    std::vector<std::string>& skipped) {
+  std::vector<std::string> names, others;
 #ifdef _WIN32
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -48,9 +52,10 @@ bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs) {
   HANDLE search = FindFirstFileA(Joined(path, "*.log").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsLogName(found.cFileName)) {
-        names.push_back(found.cFileName);
-      }
+      if (!IsLogName(found.cFileName)) continue;
+      // A folder, or a link (a reparse point: a symbolic link or a junction).
+      const DWORD notAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+      ((found.dwFileAttributes & notAFile) == 0 ? names : others).push_back(found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
@@ -61,19 +66,45 @@ bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs) {
   if (folder != nullptr) {
     while (const dirent* entry = readdir(folder)) {
       const std::string name = entry->d_name;
+      if (!IsLogName(name)) continue;
       struct stat file {};
-      if (IsLogName(name) && stat(Joined(path, name).c_str(), &file) == 0 &&
-          S_ISREG(file.st_mode)) {
-        names.push_back(name);
-      }
+      if (lstat(Joined(path, name).c_str(), &file) != 0) continue;  // gone meanwhile
+      (S_ISREG(file.st_mode) ? names : others).push_back(name);
     }
     closedir(folder);
   }
 #endif
   std::sort(names.begin(), names.end());
+  std::sort(others.begin(), others.end());
   logs.clear();
+  skipped.clear();
   for (const std::string& name : names) logs.push_back(Joined(path, name));
+  for (const std::string& name : others) skipped.push_back(Joined(path, name));
   return true;
+}
+
+std::FILE* OpenFolderLog(const std::string& path) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    errno = ELOOP;
+    return nullptr;
+  }
+  return std::fopen(path.c_str(), "rb");
+#else
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, 0);
+  std::FILE* in = fdopen(fd, "rb");
+  if (in == nullptr) close(fd);
+  return in;
+#endif
 }
 
 namespace {

@@ -10,6 +10,12 @@ namespace report {
 
 class Decoder;
 
+// The longest line that can be a record, in bytes: far above the longest
+// real one in any code page (a date, a time, a user and a computer name of
+// at most 256 characters each, 4 bytes a character at most, the warning).
+// A longer line is no record, and is not held while it is skipped.
+inline constexpr std::size_t kLongestLine = 64 * 1024;
+
 // A record's moment, as the log gives it (local time of the workstation).
 struct Moment {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

@@ -47,8 +47,10 @@ std::string IsoDateTime(const Moment& m) {
 
 std::string CsvCell(std::string_view text) {
   std::string cell(text);
-  if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
-                        cell[0] == '\t' || cell[0] == '\r')) {
+  // A formula may follow spaces: a spreadsheet skips them.
+  const std::size_t first = cell.find_first_not_of(' ');
+  const char lead = first == std::string::npos ? '\0' : cell[first];
+  if (lead == '=' || lead == '+' || lead == '-' || lead == '@' || lead == '\t' || lead == '\r') {
     cell.insert(cell.begin(), '\'');
   }
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
@@ -100,25 +102,90 @@ std::size_t CellWidth(char32_t c) {
   return 1;
 }
 
+namespace {
+
+// What no byte of plain text holds: a C0 control, DEL, a C1 control's or a
+// bidirectional control's lead byte (0xC2, 0xE2), or a byte of no UTF-8
+// character (0x80 and up, checked character by character). Most fields have
+// none of them and are shown as they are.
+bool MayNeedEscapes(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F || u >= 0x80) return true;
+  }
+  return false;
+}
+
+bool IsBidiControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// One character of the text at i, moved past: as it is shown (the escape,
+// or the bytes themselves) and the cells it takes.
+struct Shape {
+  std::string_view bytes;
+  std::string escape;  // empty: the bytes stand for themselves
+  std::size_t cells;
+};
+
+Shape NextShape(std::string_view text, std::size_t& i) {
+  static const char kHex[] = "0123456789abcdef";
+  const std::size_t start = i;
+  const char32_t c = base::NextUtf8(text, i);
+  const std::string_view bytes = text.substr(start, i - start);
+  std::string escape;
+  if (c == 0xFFFD && !(bytes.size() == 3 && bytes == "\xEF\xBF\xBD")) {
+    const auto u = static_cast<unsigned char>(bytes[0]);  // a byte of no character
+    escape = {'\\', 'x', kHex[u >> 4], kHex[u & 0xF]};
+  } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+    escape = {'\\', 'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+  } else if (IsBidiControl(c)) {
+    escape = {'\\', 'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF],
+              kHex[c & 0xF]};
+  }
+  const std::size_t cells = escape.empty() ? CellWidth(c) : escape.size();
+  return {bytes, std::move(escape), cells};
+}
+
+}  // namespace
+
+std::string Shown(std::string_view text) {
+  if (!MayNeedEscapes(text)) return std::string(text);
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const Shape shape = NextShape(text, i);
+    if (shape.escape.empty()) {
+      out.append(shape.bytes);
+    } else {
+      out += shape.escape;
+    }
+  }
+  return out;
+}
+
 std::size_t Cells(std::string_view text) {
   std::size_t cells = 0;
-  for (std::size_t i = 0; i < text.size();) cells += CellWidth(base::NextUtf8(text, i));
+  for (std::size_t i = 0; i < text.size();) cells += NextShape(text, i).cells;
   return cells;
 }
 
 std::string Fit(std::string_view text, std::size_t width) {
   const std::size_t cells = Cells(text);
-  if (cells <= width) return std::string(text) + std::string(width - cells, ' ');
-  // Whole characters (with the marks that follow them) while they leave a
-  // cell for the ellipsis; a wide one that does not fit leaves a space.
+  if (cells <= width) return Shown(text) + std::string(width - cells, ' ');
+  // Whole characters (with the marks that follow them) and whole escapes
+  // while they leave a cell for the ellipsis; a wide one or an escape that
+  // does not fit leaves spaces.
   std::string out;
   std::size_t used = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t start = i;
-    const std::size_t w = CellWidth(base::NextUtf8(text, i));
-    if (used + w > width - 1) break;
-    used += w;
-    out.append(text.substr(start, i - start));
+    const Shape shape = NextShape(text, i);
+    if (used + shape.cells > width - 1) break;
+    used += shape.cells;
+    if (shape.escape.empty()) {
+      out.append(shape.bytes);
+    } else {
+      out += shape.escape;
+    }
   }
   return out + "\u2026" + std::string(width - 1 - used, ' ');
 }

@@ -94,8 +94,10 @@ struct Options {
 };
 
 // Standard error's one-line messages.
+// Every name in it (a file's, a computer's, a line's) is shown as text:
+// whoever can write to a log or a folder chooses those bytes.
 void Complain(const std::string& message) {
-  report::streams::Err("corvane-report: " + message + "\n");
+  report::streams::Err("corvane-report: " + report::Shown(message) + "\n");
 }
 
 // Standard output written and closed: a write that failed (a full disk, a
@@ -140,6 +142,10 @@ class Tally {
 
   // Text that is one record, or no record.
   void Record(std::string_view text, const std::string& name, long long line) {
+    if (text.size() > report::kLongestLine) {  // no record is that long
+      unreadable.Note(name, line);
+      return;
+    }
     report::ReadLine(text, result_);
     if (result_.unreadable) unreadable.Note(name, line);
     for (std::size_t i = 0; i < result_.count; ++i) {
@@ -161,6 +167,7 @@ class Tally {
   struct Position {
     std::string carry;
     long long lines = 0;
+    bool overlong = false;  // the line being read is past kLongestLine: skipped to its end
   };
 
   // Text up to an LF (or the file's end), numbered on from `at`: a byte
@@ -177,20 +184,50 @@ class Tally {
     Record(text, name, ++at.lines);
   }
 
-  // A block of the file: every line it ends, numbered on from `at`.
+  // Text of a line that goes on into the next block. Past kLongestLine, the
+  // lines that CRs end in it are read (a log written with CR line ends),
+  // and what is left, if still too long, is dropped.
+  void Carry(std::string_view text, const std::string& name, Position& at) {
+    if (at.overlong) return;
+    at.carry.append(text);
+    if (at.carry.size() <= report::kLongestLine) return;
+    const std::size_t cr = at.carry.rfind('\r');
+    if (cr != std::string::npos) {
+      Line(std::string_view(at.carry).substr(0, cr), name, at);
+      at.carry.erase(0, cr + 1);
+    }
+    if (at.carry.size() > report::kLongestLine) {
+      at.overlong = true;
+      at.carry.clear();
+      at.carry.shrink_to_fit();
+    }
+  }
+
+  // A block of the file: every line it ends, numbered on from `at`. What a
+  // line holds past kLongestLine (a run of NULs that a crash left, say) is
+  // not kept: the line is counted as no record and skipped to its end, so
+  // memory does not grow with it.
   void Block(std::string_view block, const std::string& name, Position& at) {
     std::size_t start = 0;
     for (;;) {
       const std::size_t end = block.find('\n', start);
       if (end == std::string_view::npos) {
-        at.carry.append(block.substr(start));
+        Carry(block.substr(start), name, at);
         return;
       }
-      if (at.carry.empty()) {
+      if (at.overlong) {
+        at.overlong = false;
+        unreadable.Note(name, ++at.lines);
+      } else if (at.carry.empty()) {
         Line(block.substr(start, end - start), name, at);
       } else {
-        at.carry.append(block.substr(start, end - start));
-        Line(at.carry, name, at);
+        Carry(block.substr(start, end - start), name, at);
+        if (at.overlong) {
+          at.overlong = false;
+          unreadable.Note(name, ++at.lines);
+        } else {
+          Line(at.carry, name, at);
+        }
         at.carry.clear();
       }
       start = end + 1;
@@ -199,6 +236,10 @@ class Tally {
 
   // The file's last line, when it has no line end.
   void End(const std::string& name, Position& at) {
+    if (at.overlong) {
+      at.overlong = false;
+      unreadable.Note(name, ++at.lines);
+    }
     if (at.carry.empty()) return;
     Line(at.carry, name, at);
     at.carry.clear();
@@ -575,8 +616,14 @@ int main(int argc, char** argv) {
       continue;
     }
     // A folder is read as one log made of every log in it, in name order.
-    std::vector<std::string> logs;
-    if (report::ListFolderLogs(argument, logs)) {
+    std::vector<std::string> logs, skipped;
+    bool inFolder = false;
+    if (report::ListFolderLogs(argument, logs, skipped)) {
+      inFolder = true;
+      for (const std::string& other : skipped) {
+        Complain(report::ArgumentText(other.c_str()) +
+                 " is no regular file (a link, a FIFO, a device or a folder): not read");
+      }
       if (logs.empty()) {
         Complain("no log (*.log) in the folder " + report::ArgumentText(argument.c_str()));
         status = 1;
@@ -595,7 +642,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& file : logs) {
       const std::string name = report::ArgumentText(file.c_str());
-      std::FILE* in = std::fopen(file.c_str(), "rb");
+      std::FILE* in = inFolder ? report::OpenFolderLog(file) : std::fopen(file.c_str(), "rb");
       if (in == nullptr) {
         Complain("cannot open " + name + ": " + std::strerror(errno));
         status = 1;

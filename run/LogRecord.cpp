@@ -20,13 +20,22 @@ bool IsControl(wchar_t c) {
   return static_cast<std::uint32_t>(c) < 32 || c == 127;
 }
 
+// A C1 control (U+0080 to U+009F: CSI, NEL ...) or a bidirectional override
+// or isolate (U+202A to U+202E, U+2066 to U+2069), which no real user or
+// computer name holds and which a terminal would act on or turn around.
+bool IsHostileFormat(wchar_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  return (u >= 0x80 && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 // A line break or other control character inside a field would split or
 // garble the record in a log that many machines share; the tab stays. A byte
-// that was not valid text is written as "?" too.
+// that was not valid text is written as "?" too, and so are C1 controls and
+// the bidirectional overrides and isolates.
 std::wstring CleanField(const std::wstring& text) {
   std::wstring out = Trim(text);
   for (wchar_t& c : out) {
-    if ((IsControl(c) && c != L'\t') || platform::IsEscapedByte(c)) c = L'?';
+    if ((IsControl(c) && c != L'\t') || platform::IsEscapedByte(c) || IsHostileFormat(c)) c = L'?';
   }
   return out;
 }

@@ -424,6 +424,10 @@ TEST(Output, CsvCellsQuoteAndDisarmFormulas) {
                {"\tTAB", "'\tTAB"},
                {"\rCR", "\"'\rCR\""},
                {"A\nB", "\"A\nB\""},
+               {" =1+1", "' =1+1"},  // a spreadsheet skips the spaces before a formula
+               {"   @SUM", "'   @SUM"},
+               {"A =1", "A =1"},
+               {"   ", "   "},
                {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(report::CsvCell(c.in), c.out) << c.in;
 }
@@ -441,6 +445,47 @@ TEST(Output, JsonStringsAndTableCells) {
   EXPECT_EQ(report::Fit("田中太郎", 6), "田中\u2026 ");
   EXPECT_EQ(report::Fit("田中太郎", 5), "田中\u2026");
   EXPECT_EQ(report::Fit("Jose\u0301", 6), "Jose\u0301  ");
+}
+
+// Whatever a user put in a name reaches the terminal as text: controls,
+// DEL, C1 controls, bidirectional overrides and bytes of no character as
+// escapes, the same on every platform.
+TEST(Output, ControlsAndOverridesAreShownAsEscapes) {
+  const struct {
+    const char *in, *out;
+  } cases[] = {
+      {"PLAIN", "PLAIN"},
+      {"M\xc3\x9cLLER \xe7\x94\xb0", "M\xc3\x9cLLER \xe7\x94\xb0"},
+      {"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+      {"ADMIN\b\b\b\b\bROOT", "ADMIN\\x08\\x08\\x08\\x08\\x08ROOT"},
+      {"A\tB\x7f", "A\\x09B\\x7f"},
+      {"\xc2\x9b" "2J \xc2\x85", "\\x9b2J \\x85"},         // C1: CSI, NEL
+      {"abc\xe2\x80\xaetxt", "abc\\u202etxt"},                 // right-to-left override
+      {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},       // isolates
+      {"\xe2\x80\xa9", "\xe2\x80\xa9"},                         // U+2029: not a control here
+      {"x\xff\xc3", "x\\xff\\xc3"},                              // bytes of no character
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                           // a real U+FFFD
+  };
+  for (const auto& c : cases) EXPECT_EQ(report::Shown(c.in), c.out) << c.in;
+}
+
+TEST(Output, TableCellsCountEscapesAsShownAndNeverCutOne) {
+  EXPECT_EQ(report::Fit("\x1b[2J", 8), "\\x1b[2J ");
+  EXPECT_EQ(report::Fit("AB\x1b]0;xxxxxxxx", 8), "AB\\x1b]\u2026");
+  EXPECT_EQ(report::Fit("ABCD\x1b]0;xxxxxxxx", 8), "ABCD\u2026   ") << "the escape is not cut";
+  EXPECT_EQ(report::Fit("\xe2\x80\xae", 6), "\\u202e");
+  EXPECT_EQ(report::Fit("\xe2\x80\xae", 5), "\u2026    ");
+  // What a hostile name leaves in a row: no control byte at all.
+  for (const char* name : {"\x1b]8;;http://x\x1b\\", "\x1b]0;T", "A\rB", "\xc2\x9b" "31m"}) {
+    for (const std::size_t width : {3u, 8u, 16u, 30u}) {
+      const std::string cell = report::Fit(name, width);
+      for (const char c : cell) {
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << name << " in " << width;
+      }
+      EXPECT_EQ(cell.find("\xc2\x9b"), std::string::npos);
+    }
+  }
 }
 
 TEST(Output, TheTableFitsEightyColumns) {
