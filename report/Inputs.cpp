@@ -53,9 +53,13 @@ bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs,
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (!IsLogName(found.cFileName)) continue;
-      // A folder, or a link (a reparse point: a symbolic link or a junction).
-      const DWORD notAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-      ((found.dwFileAttributes & notAFile) == 0 ? names : others).push_back(found.cFileName);
+      // A link (a reparse point: a symbolic link or a junction) is named; a
+      // folder is no log, and left out.
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        others.push_back(found.cFileName);
+      } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        names.push_back(found.cFileName);
+      }
     } while (FindNextFileA(search, &found));
     FindClose(search);
   }
@@ -69,7 +73,11 @@ bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs,
       if (!IsLogName(name)) continue;
       struct stat file {};
       if (lstat(Joined(path, name).c_str(), &file) != 0) continue;  // gone meanwhile
-      (S_ISREG(file.st_mode) ? names : others).push_back(name);
+      if (S_ISREG(file.st_mode)) {
+        names.push_back(name);
+      } else if (!S_ISDIR(file.st_mode)) {  // a folder is no log, and left out
+        others.push_back(name);
+      }
     }
     closedir(folder);
   }

@@ -11,7 +11,7 @@ namespace report {
 // Whether the path names a folder. When it does, `logs` gets the paths of the
 // regular files in it whose names end with ".log", in the byte order of
 // their names, and `skipped` the paths of the other entries so named (a
-// symbolic link, a FIFO, a device, a folder), which are not followed:
+// symbolic link, a FIFO, a device; not a folder), which are not followed:
 // anyone who may write to the folder may have put them there. False
 // otherwise (a file, or nothing at all).
 bool ListFolderLogs(const std::string& path, std::vector<std::string>& logs,

@@ -622,7 +622,7 @@ int main(int argc, char** argv) {
       inFolder = true;
       for (const std::string& other : skipped) {
         Complain(report::ArgumentText(other.c_str()) +
-                 " is no regular file (a link, a FIFO, a device or a folder): not read");
+                 " is no regular file (a link, a FIFO or a device): not read");
       }
       if (logs.empty()) {
         Complain("no log (*.log) in the folder " + report::ArgumentText(argument.c_str()));

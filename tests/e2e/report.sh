@@ -233,6 +233,73 @@ if [[ "${report[0]}" != *wine-run* ]]; then
   rm -f big.log big.orig
 fi
 
+# A log that hostile users wrote: escape sequences, backspaces, an OSC title
+# and hyperlink, C1 controls, a right-to-left override in names. What reaches
+# the terminal is text: no control byte, no C1 control, no override, in the
+# table, --records and --by user, and every row and the totals are there.
+hrec() { printf '12/18/2026,08:00:0%s,%s,%s,The Windows drive free space is below 10 %% !\r\n' "$1" "$2" "$3"; }
+{
+  hrec 1 USER1 "$(printf 'PC\e[2J\e[H')"
+  hrec 2 "$(printf 'ADMIN\b\b\b\b\bROOT')" PC2
+  hrec 3 U3 "$(printf '\e]0;TITLE-AND-MORE-THAN-SIXTEEN')"
+  hrec 4 U4 "$(printf '\e]8;;http://x\e\\LINK\e]8;;\e\\')"
+  hrec 5 U5 "$(printf 'PC\xc2\x9b31m')"
+  hrec 6 U6 "$(printf 'PC\xe2\x80\xaeTXT')"
+} >hostile.log
+raw() {  # the file holds a control byte, a C1 CSI or NEL, or a bidi override
+  LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]\|\xc2[\x80-\x9f]\|\xe2\x80[\xaa-\xae]\|\xe2\x81[\xa6-\xa9]' "$1"
+}
+for option in table --records --by; do
+  case $option in table) run hostile.log ;; --by) run --by user hostile.log ;; *) run "$option" hostile.log ;; esac
+  [ "$RC" = 0 ] || fail "a hostile log ($option): status $RC: $ERR"
+  ! raw out && ! raw err || fail "a hostile log ($option) reached the terminal raw: $(cat -v out err)"
+done
+run hostile.log
+[ "$(grep -c '^' out)" = 8 ] && tail -n1 out | grep -q '^6 records from 6 computers' ||
+  fail "a hostile log: rows or totals lost: $(cat -v out)"
+grep -qF 'PC\x1b[2J\x1b[H' out && grep -qF 'PC\u202eTXT' out || fail "a hostile log: the escapes: $(cat -v out)"
+run --records hostile.log
+grep -qF 'ADMIN\x08\x08\x08\x08\x08ROOT' out || fail "a hostile log: the backspaces: $(cat -v out)"
+
+if [[ "${report[*]}" != *.exe* ]]; then
+  # A folder of logs that anyone may write to: a link (to a file outside),
+  # a FIFO and a log named with escape sequences. The link and the FIFO are
+  # named and not read; the names on standard error are text.
+  mkdir folder
+  hrec 1 U GOOD >folder/good.log
+  hrec 2 U SECRET >secret.txt
+  ln -s "$SCRATCH/secret.txt" folder/link.log
+  mkfifo folder/fifo.log
+  printf 'junk\n' >"folder/$(printf '\e]0;HACKED\a\e[2J')x.log"
+  run folder
+  [ "$RC" = 0 ] || fail "a folder with a link and a FIFO: status $RC: $ERR"
+  tail -n1 out | grep -q '^1 record from 1 computer' || fail "a folder with a link and a FIFO: $OUT"
+  grep -q 'folder/link.log is no regular file' err && grep -q 'folder/fifo.log is no regular file' err ||
+    fail "the link and the FIFO are not named: $ERR"
+  grep -qF '\x1b]0;HACKED\x07\x1b[2Jx.log:1' err || fail "a file's name on standard error: $(cat -v err)"
+  ! raw err || fail "a file's name reached standard error raw: $(cat -v err)"
+
+  # A line no record can be: gigabytes of NULs with no line end (what a crash
+  # leaves on many file systems, a sparse run here) and a long line, between
+  # good records. Both are counted as no record, the records after them
+  # still count, and memory stays bounded (the line is never held).
+  need python3
+  [ -x /usr/bin/time ] || fail "/usr/bin/time is not installed (run scripts/install-test-deps)"
+  hrec 1 A PC1 >sparse.log
+  truncate -s $((3 * 1024 * 1024 * 1024)) sparse.log
+  { printf '\n'; hrec 2 B PC2; head -c 300000 /dev/zero | tr '\0' x; printf '\n'; hrec 3 C PC3; } >>sparse.log
+  set +e
+  /usr/bin/time -f '%M' -o rss "${report[@]}" sparse.log >out 2>err
+  RC=$?
+  set -e
+  [ "$RC" = 0 ] || fail "a log with a line of NULs: status $RC: $(cat err)"
+  tail -n1 out | grep -q '^3 records from 3 computers' || fail "a log with a line of NULs: $(cat out)"
+  grep -q '2 lines are no record: sparse.log:2, sparse.log:4' err || fail "the long lines: $(cat err)"
+  [ "$(cat rss)" -lt 200000 ] || fail "a line of 3 GiB of NULs took $(cat rss) KB"
+  echo "a 3 GiB line of NULs and a 300 KB line: no records, the rest counted, at most $(cat rss) KB"
+  rm -f sparse.log
+fi
+
 # A log the real program wrote.
 if [ -n "$corvane" ]; then  # on a root file system 50 % free: short of space at 99
   for _ in 1 2 3; do at_share 50 run_quiet "$corvane" 3 99 "$SCRATCH/real.log"; done
