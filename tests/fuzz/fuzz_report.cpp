@@ -1,0 +1,94 @@
+// The report's reading of a log that any user can append to: fuzzed text cut
+// into lines as the report cuts them, each line read (as UTF-8, or in a code
+// page: Windows-1252 built in, Shift_JIS through the system's converter),
+// its fields checked, and the names as the terminal, CSV and JSON show them.
+// Checked: nothing a line holds reaches the terminal as a control, a field
+// read as UTF-8 lies inside its line, every record's moment and threshold
+// are in range.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/Decoder.h"
+#include "report/LogReader.h"
+#include "report/Output.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// No C0 control, DEL, C1 control or bidirectional override in terminal text.
+void CheckShown(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    Check(c >= 0x20 && c != 0x7F);
+    if (c == 0xC2 && i + 1 < text.size()) {
+      const auto d = static_cast<unsigned char>(text[i + 1]);
+      Check(d < 0x80 || d > 0x9F);
+    }
+    if (c == 0xE2 && i + 2 < text.size()) {
+      const auto d = static_cast<unsigned char>(text[i + 1]);
+      const auto e = static_cast<unsigned char>(text[i + 2]);
+      Check(!(d == 0x80 && e >= 0xAA && e <= 0xAE) && !(d == 0x81 && e >= 0xA6 && e <= 0xA9));
+    }
+  }
+}
+
+bool Inside(std::string_view field, std::string_view text) {
+  return field.empty() ||
+         (field.data() >= text.data() && field.data() + field.size() <= text.data() + text.size());
+}
+
+void ReadAll(std::string_view text, report::LineResult& result) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() <= report::kLongestLine) {
+      report::ReadLine(line, result);
+      Check(result.count <= result.records.size());
+      for (std::size_t i = 0; i < result.count; ++i) {
+        const report::Record& r = result.records[i];
+        Check(r.threshold >= 1 && r.threshold <= 99);
+        Check(r.when.month >= 1 && r.when.month <= 12 && r.when.day >= 1 && r.when.day <= 31);
+        Check(r.when.hour <= 23 && r.when.minute <= 59 && r.when.second <= 60);
+        if (result.converted.empty()) Check(Inside(r.user, line) && Inside(r.computer, line));
+        for (const std::string_view name : {r.user, r.computer}) {
+          CheckShown(report::Shown(name));
+          for (const std::size_t width : {1u, 2u, 12u, 16u, 30u}) {
+            const std::string cell = report::Fit(name, width);
+            CheckShown(cell);
+          }
+          const std::string json = report::JsonString(name);
+          for (const char c : json) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+          report::CsvCell(name);
+        }
+      }
+    }
+    CheckShown(report::Shown(line));
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte picks the code page of names that are not UTF-8.
+  static const std::unique_ptr<report::Decoder> shiftJis = report::Decoder::Open("SHIFT_JIS");
+  static report::Cp1252Decoder cp1252;
+  report::LineResult result;
+  result.decoder = (data[0] & 1) != 0 && shiftJis ? shiftJis.get() : &cp1252;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  ReadAll(text, result);
+  report::Moment day;
+  report::ParseIsoDate(text.substr(0, 10), day);
+  return 0;
+}
