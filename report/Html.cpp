@@ -87,6 +87,8 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   const std::vector<DayTally::Day> fleet = days.Fleet();
   std::string out;
   out.reserve(1 << 16);
+  // The page's content in a main landmark, each section a region named by
+  // its heading, so that a screen reader's user moves between them.
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Nothing but the page itself: no script, no request of any kind.
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -94,7 +96,7 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   out += "<title>Corvane: free space across the fleet</title>\n<style>";
   out += kStyle;
-  out += "</style>\n</head>\n<body>\n<h1>Free space across the fleet</h1>\n<p class=\"sum\">";
+  out += "</style>\n</head>\n<body>\n<main>\n<h1>Free space across the fleet</h1>\n<p class=\"sum\">";
   out += Number(records) + (records == 1 ? " record" : " records") + " from " +
          Number(static_cast<long long>(rows.size())) +
          (rows.size() == 1 ? " computer" : " computers");
@@ -112,7 +114,7 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   const double step = plot / span;
   const double barWidth = std::max(1.0, step * 0.8);
   const int height = kBarsTop + kBarsHeight + kBarsBottom;
-  out += "<section>\n<h2>Records per day</h2>\n<svg role=\"img\" viewBox=\"0 0 " + Number(kWidth) +
+  out += "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Records per day</h2>\n<svg role=\"img\" viewBox=\"0 0 " + Number(kWidth) +
          " " + Number(height) + "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(height) +
          "\"><title>Records per day, across the fleet</title>\n";
   const int base = kBarsTop + kBarsHeight;
@@ -149,7 +151,7 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   const double stripPlot = kWidth - kLabel - kRight;
   const double dayWidth = stripPlot / span;
   const int stripsHeight = kStripTop + kRow * int(strips.size()) + 4;
-  out += "<section>\n<h2>Days short of space, per computer</h2>\n<p class=\"muted\">";
+  out += "<section aria-labelledby=\"strips\">\n<h2 id=\"strips\">Days short of space, per computer</h2>\n<p class=\"muted\">";
   for (int b = 0; b < 5; ++b) {
     out += "<svg width=\"12\" height=\"12\" style=\"display:inline;vertical-align:-1px\">"
            "<rect class=\"t" + Number(b) + "\" width=\"12\" height=\"12\"/></svg> " +
@@ -200,7 +202,7 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   }
   out += "</svg>\n</section>\n";
 
-  out += "<section>\n<h2>Per computer</h2>\n<table>\n<thead><tr><th>Computer</th>"
+  out += "<section aria-labelledby=\"computers\">\n<h2 id=\"computers\">Per computer</h2>\n<table>\n<thead><tr><th>Computer</th>"
          "<th class=\"n\">Records</th><th>First seen</th><th>Last seen</th><th>Last user</th>"
          "<th>Below %</th></tr></thead>\n<tbody>\n";
   for (const ComputerSummary& r : rows) {
@@ -222,7 +224,7 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   }
   out += "</tbody>\n</table>\n</section>\n";
 
-  out += "<section>\n<h2>Lines that are no record</h2>\n";
+  out += "<section aria-labelledby=\"junk\">\n<h2 id=\"junk\">Lines that are no record</h2>\n";
   if (unreadable.count == 0) {
     out += "<p class=\"muted\">None.</p>\n";
   } else {
@@ -238,7 +240,7 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
     }
     out += "</ul>\n";
   }
-  out += "</section>\n</body>\n</html>\n";
+  out += "</section>\n</main>\n</body>\n</html>\n";
   return out;
 }
 

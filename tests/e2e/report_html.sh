@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # corvane-report --format html as an administrator opens it: one file, no
 # script, nothing fetched; rendered by headless Chromium, light and dark, to
-# PNGs and printed to PDF, with no console message; a bar for every day that
+# PNGs and printed to PDF, with no console message; no accessibility
+# violation that axe-core finds in light, dark and print; a bar for every day that
 # has records; and a year of 3000 computers in a page under 5 MB.
 #   report_html.sh REPORT
 source "$(dirname "$0")/lib.sh"
@@ -52,6 +53,12 @@ if grep -E 'CONSOLE|Refused|Content Security Policy|net::ERR' chromium.log; then
   fail "the page made the browser complain"
 fi
 [ -s page.pdf ] && head -c 5 page.pdf | grep -q '%PDF' || fail "no PDF printed"
+# axe-core finds no violation, light, dark and for print.
+axe=$(cd "$(dirname "$0")/axe" && pwd)
+[ -d "$axe/node_modules/axe-core" ] || fail "axe-core is not installed (run scripts/install-test-deps)"
+need node
+timeout 180 node "$axe/audit.js" page.html >axe.out 2>&1 || fail "axe-core: $(cat axe.out)"
+grep -q '^print: .* 0 violated' axe.out || fail "axe-core: $(cat axe.out)"
 pixel_of() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
 [ "$(pixel_of light.png 5 5)" = "#FFFFFF" ] || fail "light background: $(pixel_of light.png 5 5)"
 [ "$(pixel_of dark.png 5 5)" = "#0D1117" ] || fail "dark background: $(pixel_of dark.png 5 5)"
