@@ -279,6 +279,84 @@ class Reader {
     if (!gzip && !options_.records && ReadInParallel(in, name, parallelWhole)) {
       return parallelWhole ? Outcome::Whole : Outcome::CutShort;
     }
+#endif
+    return ReadStream(tally_, in, name, gzip);
+  }
+
+  // What reading one log of a folder gave: it could not be opened (errno),
+  // or how its reading ended.
+  struct FileRead {
+    int openError = 0;
+    Outcome outcome = Outcome::Whole;
+  };
+
+  // The logs of a folder, each opened as a folder's log is: spread over the
+  // processors in stretches of the list (each thread its own tally, added
+  // up in the list's order, so the result is the one a single pass gives)
+  // where the records are not listed; else one after the other.
+  std::vector<FileRead> ReadFolder(const std::vector<std::string>& files,
+                                   const std::vector<std::string>& names) {
+    std::vector<FileRead> reads(files.size());
+    const auto readOne = [&](Tally& tally, std::size_t i) {
+      std::FILE* in = report::OpenFolderLog(files[i]);
+      if (in == nullptr) {
+        reads[i].openError = errno;
+        return;
+      }
+      reads[i].outcome = ReadStream(tally, in, names[i], IsGzip(files[i]));
+      std::fclose(in);
+    };
+#ifndef _WIN32
+    const unsigned cores = Processors();
+    const std::size_t parts =
+        std::min<std::size_t>({cores == 0 ? 1 : cores, 16, files.size()});
+    if (!options_.records && parts >= 2) {
+      // Stretches of about the same number of bytes.
+      std::vector<long long> sizes(files.size(), 0);
+      long long total = 0;
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        struct stat st {};
+        if (lstat(files[i].c_str(), &st) == 0) sizes[i] = static_cast<long long>(st.st_size) + 1;
+        total += sizes[i];
+      }
+      std::vector<std::size_t> bounds{0};
+      long long sum = 0;
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        sum += sizes[i];
+        if (bounds.size() < parts && sum * static_cast<long long>(parts) >=
+                                         total * static_cast<long long>(bounds.size())) {
+          if (i + 1 > bounds.back() && i + 1 < files.size()) bounds.push_back(i + 1);
+        }
+      }
+      bounds.push_back(files.size());
+      std::vector<std::unique_ptr<Tally>> tallies;
+      for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        tallies.push_back(std::make_unique<Tally>(options_));
+      }
+      std::vector<std::thread> threads;
+      for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+        threads.emplace_back([&, k] {
+          for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i) readOne(*tallies[k], i);
+        });
+      }
+      for (std::thread& t : threads) t.join();
+      for (const auto& tally : tallies) Absorb(*tally, 0);
+      return reads;
+    }
+#endif
+    for (std::size_t i = 0; i < files.size(); ++i) readOne(tally_, i);
+    return reads;
+  }
+
+  static bool IsGzip(const std::string& file) {
+    return file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
+  }
+
+ private:
+  // Reads the whole stream into the tally, line by line (inflated first when
+  // it is gzip data).
+  static Outcome ReadStream(Tally& tally, std::FILE* in, const std::string& name, bool gzip) {
+#ifndef _WIN32
     struct stat st {};
     const int fd = fileno(in);
     const long long expected = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
@@ -291,7 +369,7 @@ class Reader {
     std::vector<char> buffer(1 << 20);
     Tally::Position at;
     report::Gunzip gunzip;
-    const auto block = [&](std::string_view text) { tally_.Block(text, name, at); };
+    const auto block = [&](std::string_view text) { tally.Block(text, name, at); };
     std::size_t n;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
       got += static_cast<long long>(n);
@@ -304,10 +382,25 @@ class Reader {
     }
     if (std::ferror(in) != 0 || (expected >= 0 && got < expected)) return Outcome::CutShort;
     if (gzip && !gunzip.Complete()) return Outcome::CutShort;
-    tally_.End(name, at);
+    tally.End(name, at);
     return Outcome::Whole;
   }
 
+  // Another tally's sums added to this one's, after everything read so far;
+  // its line numbers are `before` lines on in the same file.
+  void Absorb(const Tally& part, long long before) {
+    tally_.summary.Merge(part.summary);
+    tally_.users.Merge(part.users);
+    tally_.days.Merge(part.days);
+    for (const auto& [file, line] : part.unreadable.first) {
+      if (tally_.unreadable.first.size() < Unreadable::kListed) {
+        tally_.unreadable.first.emplace_back(file, before + line);
+      }
+    }
+    tally_.unreadable.count += part.unreadable.count;
+  }
+
+ public:
   void Finish() {
     if (options_.records) {
       Write(tally_.Writer().End());
@@ -382,15 +475,7 @@ class Reader {
     for (std::thread& t : threads) t.join();
     long long before = 0;
     for (const Part& p : partsRead) {
-      tally_.summary.Merge(p.tally->summary);
-      tally_.users.Merge(p.tally->users);
-      tally_.days.Merge(p.tally->days);
-      for (const auto& [file, line] : p.tally->unreadable.first) {
-        if (tally_.unreadable.first.size() < Unreadable::kListed) {
-          tally_.unreadable.first.emplace_back(file, before + line);
-        }
-      }
-      tally_.unreadable.count += p.tally->unreadable.count;
+      Absorb(*p.tally, before);
       before += p.at.lines;
       whole = whole && p.whole;
     }
@@ -640,22 +725,39 @@ int main(int argc, char** argv) {
       }
       logs.swap(history);
     }
-    for (const std::string& file : logs) {
-      const std::string name = report::ArgumentText(file.c_str());
-      std::FILE* in = inFolder ? report::OpenFolderLog(file) : std::fopen(file.c_str(), "rb");
-      if (in == nullptr) {
-        Complain("cannot open " + name + ": " + std::strerror(errno));
+    std::vector<std::string> names;
+    for (const std::string& file : logs) names.push_back(report::ArgumentText(file.c_str()));
+    std::vector<Reader::FileRead> reads;
+    if (inFolder) {
+      reads = reader.ReadFolder(logs, names);
+    } else {
+      for (std::size_t i = 0; i < logs.size(); ++i) {
+        Reader::FileRead read;
+        std::FILE* in = std::fopen(logs[i].c_str(), "rb");
+        if (in == nullptr) {
+          read.openError = errno;
+        } else {
+          read.outcome = reader.Read(in, names[i], Reader::IsGzip(logs[i]));
+          std::fclose(in);
+        }
+        reads.push_back(read);
+      }
+    }
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      const std::string& name = names[i];
+      if (reads[i].openError != 0) {
+        Complain("cannot open " + name + ": " + std::strerror(reads[i].openError));
         status = 1;
         continue;
       }
-      const bool gzip = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
-      switch (reader.Read(in, name, gzip)) {
+      switch (reads[i].outcome) {
         case Reader::Outcome::Whole:
           break;
         case Reader::Outcome::CutShort:
-          Complain(name + (gzip ? " ends inside its compressed data: its last lines were not read"
-                                : " changed while it was read (cut short or replaced): its last "
-                                  "lines were not read"));
+          Complain(name + (Reader::IsGzip(logs[i])
+                               ? " ends inside its compressed data: its last lines were not read"
+                               : " changed while it was read (cut short or replaced): its last "
+                                 "lines were not read"));
           status = 1;
           break;
         case Reader::Outcome::Corrupt:
@@ -663,7 +765,6 @@ int main(int argc, char** argv) {
           status = 1;
           break;
       }
-      std::fclose(in);
     }
   }
   reader.Finish();

@@ -279,6 +279,32 @@ if [[ "${report[*]}" != *.exe* ]]; then
   grep -qF '\x1b]0;HACKED\x07\x1b[2Jx.log:1' err || fail "a file's name on standard error: $(cat -v err)"
   ! raw err || fail "a file's name reached standard error raw: $(cat -v err)"
 
+  # A folder of many logs is spread over the processors: what it gives is
+  # what the same logs give read one after the other, in every form.
+  mkdir many
+  python3 - many <<'PY'
+import os, random, sys
+rng = random.Random(11)
+for f in range(300):
+    with open(os.path.join(sys.argv[1], f"WS-{f:03d}.log"), "w", newline="") as out:
+        for _ in range(rng.randint(0, 40)):
+            if rng.random() < 0.05:
+                out.write("junk line\r\n")
+                continue
+            pc = f"WS-{rng.randint(0, 320):03d}" if rng.random() < 0.2 else f"WS-{f:03d}"
+            out.write(f"{rng.randint(1, 12):02d}/{rng.randint(1, 28):02d}/2026,"
+                      f"{rng.randint(0, 23):02d}:{rng.randint(0, 59):02d}:00,U{rng.randint(0, 30)},"
+                      f"{pc},The Windows drive free space is below {rng.randint(1, 99)} % !\r\n")
+PY
+  for form in "--format table" "--format csv" "--format json" "--by user" "--format html"; do
+    # shellcheck disable=SC2086
+    "${report[@]}" $form many >folder.out 2>folder.err || true
+    # shellcheck disable=SC2086
+    "${report[@]}" $form many/*.log >files.out 2>files.err || true
+    cmp -s folder.out files.out || fail "a folder ($form) differs from its logs one by one: $(diff folder.out files.out | head)"
+    cmp -s folder.err files.err || fail "a folder ($form): standard error differs: $(diff folder.err files.err | head)"
+  done
+
   # A line no record can be: gigabytes of NULs with no line end (what a crash
   # leaves on many file systems, a sparse run here) and a long line, between
   # good records. Both are counted as no record, the records after them
