@@ -366,7 +366,8 @@ class Reader {
     const long long expected = -1;
 #endif
     long long got = 0;
-    std::vector<char> buffer(1 << 20);
+    // One buffer a thread, not one a file: a folder holds thousands.
+    thread_local std::vector<char> buffer(1 << 20);
     Tally::Position at;
     report::Gunzip gunzip;
     const auto block = [&](std::string_view text) { tally.Block(text, name, at); };
