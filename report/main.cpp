@@ -280,7 +280,8 @@ class Reader {
       return parallelWhole ? Outcome::Whole : Outcome::CutShort;
     }
 #endif
-    return ReadStream(tally_, in, name, gzip);
+    buffer_.resize(kBuffer);
+    return ReadStream(tally_, in, name, gzip, buffer_);
   }
 
   // What reading one log of a folder gave: it could not be opened (errno),
@@ -297,13 +298,13 @@ class Reader {
   std::vector<FileRead> ReadFolder(const std::vector<std::string>& files,
                                    const std::vector<std::string>& names) {
     std::vector<FileRead> reads(files.size());
-    const auto readOne = [&](Tally& tally, std::size_t i) {
+    const auto readOne = [&](Tally& tally, std::vector<char>& buffer, std::size_t i) {
       std::FILE* in = report::OpenFolderLog(files[i]);
       if (in == nullptr) {
         reads[i].openError = errno;
         return;
       }
-      reads[i].outcome = ReadStream(tally, in, names[i], IsGzip(files[i]));
+      reads[i].outcome = ReadStream(tally, in, names[i], IsGzip(files[i]), buffer);
       std::fclose(in);
     };
 #ifndef _WIN32
@@ -336,7 +337,8 @@ class Reader {
       std::vector<std::thread> threads;
       for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
         threads.emplace_back([&, k] {
-          for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i) readOne(*tallies[k], i);
+          std::vector<char> buffer(kBuffer);
+          for (std::size_t i = bounds[k]; i < bounds[k + 1]; ++i) readOne(*tallies[k], buffer, i);
         });
       }
       for (std::thread& t : threads) t.join();
@@ -344,7 +346,8 @@ class Reader {
       return reads;
     }
 #endif
-    for (std::size_t i = 0; i < files.size(); ++i) readOne(tally_, i);
+    buffer_.resize(kBuffer);
+    for (std::size_t i = 0; i < files.size(); ++i) readOne(tally_, buffer_, i);
     return reads;
   }
 
@@ -355,7 +358,10 @@ class Reader {
  private:
   // Reads the whole stream into the tally, line by line (inflated first when
   // it is gzip data).
-  static Outcome ReadStream(Tally& tally, std::FILE* in, const std::string& name, bool gzip) {
+  // The buffer is the caller's: one a thread, not one a file (a folder
+  // holds thousands).
+  static Outcome ReadStream(Tally& tally, std::FILE* in, const std::string& name, bool gzip,
+                            std::vector<char>& buffer) {
 #ifndef _WIN32
     struct stat st {};
     const int fd = fileno(in);
@@ -366,8 +372,6 @@ class Reader {
     const long long expected = -1;
 #endif
     long long got = 0;
-    // One buffer a thread, not one a file: a folder holds thousands.
-    thread_local std::vector<char> buffer(1 << 20);
     Tally::Position at;
     report::Gunzip gunzip;
     const auto block = [&](std::string_view text) { tally.Block(text, name, at); };
@@ -529,8 +533,10 @@ class Reader {
   }
 #endif
 
+  static constexpr std::size_t kBuffer = 1 << 20;
   const Options& options_;
   Tally tally_;
+  std::vector<char> buffer_;  // the one-pass reading's
 };
 
 }  // namespace
