@@ -30,9 +30,19 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/docs/man/corvane.1 ${PROJECT_SOURCE_DIR}/docs/man/corvane-report.1
           DESTINATION share/man/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/man/corvane-login.8 DESTINATION share/man/man8)
-  # The login hooks; /etc stays /etc whatever the prefix.
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/login/corvane.sh DESTINATION /etc/profile.d)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/login/corvane.desktop DESTINATION /etc/xdg/autostart)
+  # The login hooks; /etc stays /etc whatever the prefix, and they call the
+  # launcher where the prefix of the install (cmake --install --prefix, not
+  # only the configured one) puts it.
+  install(CODE "
+    set(CORVANE_LOGIN \"\${CMAKE_INSTALL_PREFIX}/libexec/corvane/corvane-login\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/login/corvane.sh.in\"
+                   \"\$ENV{DESTDIR}/etc/profile.d/corvane.sh\" @ONLY)
+    configure_file(\"${PROJECT_SOURCE_DIR}/packaging/login/corvane.desktop.in\"
+                   \"\$ENV{DESTDIR}/etc/xdg/autostart/corvane.desktop\" @ONLY)
+    file(CHMOD \"\$ENV{DESTDIR}/etc/profile.d/corvane.sh\" \"\$ENV{DESTDIR}/etc/xdg/autostart/corvane.desktop\"
+         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    message(STATUS \"Installing: \$ENV{DESTDIR}/etc/profile.d/corvane.sh, \$ENV{DESTDIR}/etc/xdg/autostart/corvane.desktop\")
+  ")
   install(TARGETS corvane_gtk LIBRARY DESTINATION ${CORVANE_MODULE_DIR})
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icon32.png
           DESTINATION share/icons/hicolor/32x32/apps RENAME corvane.png)

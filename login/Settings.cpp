@@ -52,11 +52,22 @@ bool IsKeyText(const std::string& key) {
   return true;
 }
 
+// What follows a value on its line: nothing, or blanks and a "#" comment
+// (as the shell that read these files before takes it).
+bool OnlyComment(const std::string& rest) {
+  const std::string trimmed = Trimmed(rest);
+  return trimmed.empty() || trimmed[0] == '#';
+}
+
 void ReadLine(std::string line, const Origin& origin, Settings& settings,
               std::vector<Error>& errors) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  const std::string trimmed = Trimmed(line);
+  std::string trimmed = Trimmed(line);
   if (trimmed.empty() || trimmed[0] == '#') return;
+  // "export KEY=VALUE", as a file written for the shell has it.
+  if (trimmed.compare(0, 6, "export") == 0 && trimmed.size() > 6 && IsBlank(trimmed[6])) {
+    trimmed = Trimmed(trimmed.substr(6));
+  }
   const std::size_t equals = trimmed.find('=');
   if (equals == std::string::npos) {
     errors.push_back({origin, "not KEY=VALUE: " + Shown(trimmed)});
@@ -75,12 +86,27 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
     return;
   }
   if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
-    if (value.size() < 2 || value.back() != value[0]) {
+    const std::size_t close = value.find(value[0], 1);
+    if (close == std::string::npos) {
       errors.push_back(
-          {origin, key + ": a quote that is not closed at the end of the line: " + Shown(value)});
+          {origin, key + ": a quote that is not closed on the line: " + Shown(value)});
       return;
     }
-    value = value.substr(1, value.size() - 2);
+    if (!OnlyComment(value.substr(close + 1))) {
+      errors.push_back({origin, key + ": text after the closing quote: " + Shown(value)});
+      return;
+    }
+    value = value.substr(1, close - 1);
+  } else {
+    // Unquoted, a value ends at a blank; what follows may be a comment only.
+    std::size_t blank = 0;
+    while (blank < value.size() && !IsBlank(value[blank])) ++blank;
+    if (!OnlyComment(value.substr(blank))) {
+      errors.push_back(
+          {origin, key + ": a value with a space or a tab needs quotes: " + Shown(value)});
+      return;
+    }
+    value.resize(blank);
   }
   for (char raw : value) {
     const auto c = static_cast<unsigned char>(raw);
@@ -97,11 +123,16 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
 
 void ReadSettings(const std::string& text, const std::string& file, Settings& settings,
                   std::vector<Error>& errors) {
+  // A byte order mark, as some editors write at the start.
+  const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   int number = 0;
-  for (const std::string& line : Lines(text)) ReadLine(line, {file, ++number}, settings, errors);
+  for (const std::string& line : Lines(text.substr(start))) {
+    ReadLine(line, {file, ++number}, settings, errors);
+  }
 }
 
-void CheckSettings(const Settings& settings, std::vector<Error>& errors) {
+void CheckSettings(const Settings& settings, std::vector<Error>& errors,
+                   const std::string& defaults) {
   const std::string& mode = settings.mode.text;
   const bool on = mode == "1" || mode == "2" || mode == "3";
   if (!on && mode != "off") {
@@ -129,9 +160,14 @@ void CheckSettings(const Settings& settings, std::vector<Error>& errors) {
     }
   }
   if (path.empty() && mode == "3") {
-    errors.push_back(
-        {settings.logPath.origin.file.empty() ? settings.mode.origin : settings.logPath.origin,
-         "MODE 3 writes a record and tells no one: it needs a LOGPATH"});
+    const Origin& set = settings.logPath.origin;
+    if (set.file.empty() || set.file == defaults) {
+      errors.push_back({settings.mode.origin,
+                        "MODE 3 writes a record and tells no one: it needs a LOGPATH, and no site "
+                        "file sets one"});
+    } else {
+      errors.push_back({set, "MODE 3 writes a record and tells no one: it needs a LOGPATH"});
+    }
   }
 }
 

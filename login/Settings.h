@@ -40,14 +40,20 @@ inline constexpr Key kKeys[] = {{"MODE", &Settings::mode},
                                 {"LOGPATH", &Settings::logPath}};
 
 // Reads one file's text over what earlier files set. Lines are KEY=VALUE
-// (spaces around "=" allowed), "#" comments or blank; CR LF line ends are
-// taken; a value may be quoted with " or ', and backslashes are kept as
-// written. Every line that is not so, or names an unknown key, is an error.
+// (spaces around "=" allowed, "export " before it taken), "#" comments or
+// blank; CR LF line ends and a byte order mark at the start are taken; a
+// value may be quoted with " or ', a comment may follow it after a blank,
+// and backslashes are kept as written: what the shell that read these files
+// before takes. Every other line, or one that names an unknown key, is an
+// error.
 void ReadSettings(const std::string& text, const std::string& file, Settings& settings,
                   std::vector<Error>& errors);
 
 // The errors of the settings as a whole, once every file is read: a mode,
-// threshold or log path the check cannot be run with.
-void CheckSettings(const Settings& settings, std::vector<Error>& errors);
+// threshold or log path the check cannot be run with. `defaults` names the
+// package's own file, which no administrator edits: an error is told where
+// the site set the value that needs another, not there.
+void CheckSettings(const Settings& settings, std::vector<Error>& errors,
+                   const std::string& defaults = {});
 
 }  // namespace login

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +25,22 @@
 
 namespace {
 
-constexpr char kProgram[] = CORVANE_PROGRAM;
-constexpr char kDefaults[] = CORVANE_DEFAULTS;
+// Where the install put the check and the package's defaults: beside this
+// launcher's own prefix (PREFIX/libexec/corvane/corvane-login), so that an
+// install under another prefix than the configured one still finds them;
+// the configured paths where the launcher runs from elsewhere.
+std::string InstallPath(const char* configured, const char* below) {
+  constexpr char kSelf[] = "/libexec/corvane/corvane-login";
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return configured;
+  const std::string exe(self, static_cast<std::size_t>(n));
+  const std::size_t tail = sizeof kSelf - 1;
+  if (exe.size() <= tail || exe.compare(exe.size() - tail, tail, kSelf) != 0) return configured;
+  return exe.substr(0, exe.size() - tail) + below;
+}
+const std::string kProgram = InstallPath(CORVANE_PROGRAM, "/bin/corvane");
+const std::string kDefaults = InstallPath(CORVANE_DEFAULTS, "/share/corvane/corvane.conf");
 constexpr char kSiteFile[] = "/etc/corvane/corvane.conf";
 constexpr char kSiteFolder[] = "/etc/corvane/corvane.conf.d";
 
@@ -39,7 +54,7 @@ constexpr char kHelp[] =
     "\n"
     "  (none)    run the check now (the desktop's autostart entry does this)\n"
     "  --shell   from a login shell: run the check if this shell is the first of\n"
-    "            its login session; status 0 when the check is on\n"
+    "            its login session; status 0 when the session needs nothing more\n"
     "  --check   print the settings as read and where each comes from, or each\n"
     "            error; status 1 on any error\n"
     "  --help    this text\n"
@@ -47,42 +62,56 @@ constexpr char kHelp[] =
     "A setting that cannot be used runs no check; the error goes to the journal\n"
     "(identifier corvane-login), and --check prints it.\n";
 
-// The settings files in the order they are read; the first must exist.
-std::vector<std::string> SettingsFiles() {
-  std::vector<std::string> files{kDefaults, kSiteFile};
-  if (DIR* folder = opendir(kSiteFolder)) {
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(folder)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".conf") == 0)
-        names.push_back(name);
-    }
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) files.push_back(std::string(kSiteFolder) + "/" + name);
-  }
-  return files;
-}
+// The largest settings file read: far above any real one, small enough that
+// a login never spends time on a file that is no settings file.
+constexpr std::size_t kLargestFile = 64 * 1024;
 
 struct Reading {
   login::Settings settings;
   std::vector<login::Error> errors;
 };
 
+// The settings files in the order they are read; the first must exist. A
+// folder that cannot be listed (other than one that is not there) is an
+// error: its files would be missed.
+std::vector<std::string> SettingsFiles(std::vector<login::Error>& errors) {
+  std::vector<std::string> files{kDefaults, kSiteFile};
+  DIR* folder = opendir(kSiteFolder);
+  if (folder == nullptr) {
+    if (errno != ENOENT) {
+      errors.push_back({{kSiteFolder, 0}, std::string("cannot read: ") + std::strerror(errno)});
+    }
+    return files;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".conf") == 0)
+      names.push_back(name);
+  }
+  closedir(folder);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) files.push_back(std::string(kSiteFolder) + "/" + name);
+  return files;
+}
+
 Reading ReadAll() {
   Reading reading;
   reading.settings.mode.text = "off";
-  for (const std::string& file : SettingsFiles()) {
+  for (const std::string& file : SettingsFiles(reading.errors)) {
     std::string text;
-    if (const int error = login::ReadWhole(file, text)) {
+    if (const int error = login::ReadRegularFile(file, kLargestFile, text)) {
       // Only the site's own files may be missing.
-      if (error != ENOENT || file == kDefaults)
-        reading.errors.push_back({{file, 0}, std::string("cannot read: ") + std::strerror(error)});
+      if (error == ENOENT && file != kDefaults) continue;
+      std::string what = std::string("cannot read: ") + std::strerror(error);
+      if (error == EINVAL) what = "is no regular file (a FIFO, a device, a socket or a folder): not read";
+      if (error == EFBIG) what = "is larger than 64 KiB, which no settings file is: not read";
+      reading.errors.push_back({{file, 0}, what});
       continue;
     }
     login::ReadSettings(text, file, reading.settings, reading.errors);
   }
-  login::CheckSettings(reading.settings, reading.errors);
+  login::CheckSettings(reading.settings, reading.errors, kDefaults);
   return reading;
 }
 
@@ -120,6 +149,45 @@ void WarnAboutLocalLocks(const std::string& logPath) {
       client.c_str());
 }
 
+// A LOGPATH that no Linux login can ever log to: the program's Windows
+// paths (another drive letter, a share) and a path relative to wherever
+// the login happens to start.
+void WarnAboutLogPath(const std::string& path) {
+  if (path.empty()) return;
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  std::string why;
+  if (drive && path[0] != 'C' && path[0] != 'c') {
+    why = "drive " + path.substr(0, 2) + " does not exist on Linux (C: is the root file system)";
+  } else if (path[0] == '\\') {
+    why = "a Windows share (\\\\server\\share) cannot be opened on Linux: mount it and name the mount";
+  } else if (!drive && path[0] != '/') {
+    why = "a relative path names a file in whatever folder a login starts in";
+  }
+  if (!why.empty()) {
+    std::printf("Warning: LOGPATH=%s can never log here: %s.\n", path.c_str(), why.c_str());
+  }
+}
+
+// Run by root, what an ordinary user's login cannot read: such a file is a
+// settings error there, and that user's logins run no check.
+void WarnAboutUnreadable(bool on) {
+  std::vector<login::Error> ignored;
+  std::vector<std::string> paths = SettingsFiles(ignored);
+  paths.insert(paths.begin() + 1, kSiteFolder);
+  for (const std::string& path : paths) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) continue;
+    const bool folder = S_ISDIR(st.st_mode);
+    const mode_t wanted = folder ? (S_IROTH | S_IXOTH) : S_IROTH;
+    if ((st.st_mode & wanted) == wanted) continue;
+    std::printf("Warning: an ordinary user cannot read %s (mode %04o): that user's logins "
+                "report an error to the journal and run no check%s.\n",
+                path.c_str(), static_cast<unsigned>(st.st_mode & 07777),
+                on ? "" : " (none runs now either)");
+  }
+}
+
 int Check(const Reading& reading) {
   const login::Settings& s = reading.settings;
   for (const login::Key& key : login::kKeys) {
@@ -136,9 +204,34 @@ int Check(const Reading& reading) {
     std::string line;
     for (const std::string& argument : Arguments(s)) line += (line.empty() ? "" : " ") + argument;
     std::printf("A login runs: %s\n", line.c_str());
+    WarnAboutLogPath(s.logPath.text);
     WarnAboutLocalLocks(s.logPath.text);
   }
+  if (geteuid() == 0) WarnAboutUnreadable(s.mode.text != "off");
   return 0;
+}
+
+// The errors to the journal: at most a few a file, then how many more, so
+// that a broken file never floods it. By hand (a terminal on standard
+// error, no option), the one who ran it is told too; at a login, no one is.
+void JournalErrors(const std::vector<login::Error>& errors, bool tellTerminal) {
+  constexpr int kPerFile = 5;
+  std::vector<std::pair<std::string, int>> counts;  // a file, its errors
+  for (const login::Error& error : errors) {
+    auto it = std::find_if(counts.begin(), counts.end(),
+                           [&](const auto& c) { return c.first == error.origin.file; });
+    if (it == counts.end()) it = counts.insert(counts.end(), {error.origin.file, 0});
+    if (++it->second > kPerFile) continue;
+    login::JournalWarning("no check: " + ErrorText(error));
+    if (tellTerminal) std::fprintf(stderr, "corvane-login: %s\n", ErrorText(error).c_str());
+  }
+  for (const auto& [file, count] : counts) {
+    if (count <= kPerFile) continue;
+    const std::string more = Where({file, 0}) + ": and " + std::to_string(count - kPerFile) +
+                             " more errors";
+    login::JournalWarning("no check: " + more);
+    if (tellTerminal) std::fprintf(stderr, "corvane-login: %s\n", more.c_str());
+  }
 }
 
 [[noreturn]] void Run(const std::vector<std::string>& arguments) {
@@ -178,17 +271,16 @@ int main(int argc, char** argv) {
   const Reading reading = ReadAll();
   if (option == "--check") return Check(reading);
 
+  // Nothing to run (a settings error, MODE=off, no check installed) is no
+  // failure of the login: the desktop's autostart unit stays clean, and the
+  // profile snippet marks the session as seen, so that the shells below it
+  // start nothing.
   if (!reading.errors.empty()) {
-    for (const login::Error& error : reading.errors) {
-      login::JournalWarning("no check: " + ErrorText(error));
-      // By hand, the one who ran it is told too; at a login, no one is.
-      if (option.empty() && isatty(STDERR_FILENO))
-        std::fprintf(stderr, "corvane-login: %s\n", ErrorText(error).c_str());
-    }
-    return 1;
+    JournalErrors(reading.errors, option.empty() && isatty(STDERR_FILENO));
+    return 0;
   }
-  if (reading.settings.mode.text == "off") return 1;
-  if (access(kProgram, X_OK) != 0) return 1;
+  if (reading.settings.mode.text == "off") return 0;
+  if (access(kProgram.c_str(), X_OK) != 0) return 0;
   const std::vector<std::string> arguments = Arguments(reading.settings);
   if (option.empty()) Run(arguments);
 

@@ -4,6 +4,7 @@ target_link_libraries(corvane_posix_tests PRIVATE corvane_logic corvane_posix GT
 corvane_gtest(corvane_posix_tests)
 add_executable(corvane_login_tests unit/login_test.cpp)
 target_link_libraries(corvane_login_tests PRIVATE corvane_login_lib GTest::gtest_main corvane_warnings)
+target_compile_definitions(corvane_login_tests PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 corvane_gtest(corvane_login_tests)
 
 add_library(statvfs_fails MODULE e2e/shim/statvfs_fails.c)

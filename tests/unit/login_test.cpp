@@ -4,6 +4,11 @@
 
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "login/Files.h"
 #include "login/Mounts.h"
 #include "login/Session.h"
 #include "login/Settings.h"
@@ -43,6 +48,14 @@ TEST(LoginSettings, TakesWhatAnAdministratorWrites) {
       {"MODE=3\nTHRESHOLD=10\nLOGPATH=C:\\srv\\usrlogs\\corvane.log\n", "3", "10",
        "C:\\srv\\usrlogs\\corvane.log"},
       {"MODE=3\nTHRESHOLD=10\nLOGPATH='x:\\usrlogs\\n.log'\n", "3", "10", "x:\\usrlogs\\n.log"},
+      // What a shell would take: a comment after the value, "export", a
+      // byte order mark at the start, a quoted value with a comment after.
+      {"MODE=3   # 1 tell, 2 tell then log\nTHRESHOLD=10\t# percent\nLOGPATH=/l  #x\n", "3",
+       "10", "/l"},
+      {"export MODE=3\nexport\tTHRESHOLD=10\nexport LOGPATH=/l\n", "3", "10", "/l"},
+      {"\xEF\xBB\xBFMODE=3\nTHRESHOLD=10\nLOGPATH=/l\n", "3", "10", "/l"},
+      {"MODE='3' # quoted\nTHRESHOLD=\"10\"#\nLOGPATH=\"/a#b\"\n", "3", "10", "/a#b"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/a#b\n", "3", "10", "/a#b"},  // no blank: no comment
       // A later line wins; off needs no threshold.
       {"MODE=3\nMODE=off\n", "off", "", ""},
       {"MODE=off\nTHRESHOLD=\n", "off", "", ""},
@@ -80,12 +93,16 @@ TEST(LoginSettings, RefusesWhatTheCheckCannotRunWith) {
       {"MODE=3\nTHRESHOLD=10\n", 1, "MODE 3 writes a record and tells no one: it needs a LOGPATH"},
       {"MODE=3\nTHRESHOLD=10\nLOGPATH=\"/srv/my logs/c.log\"\n", 3,
        "LOGPATH cannot hold a space or a tab: \"/srv/my logs/c.log\""},
-      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/my\tlogs\n", 3, "cannot hold a space or a tab"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/my\tlogs\n", 3, "a value with a space or a tab needs quotes"},
+      {"MODE=3 4\nTHRESHOLD=10\nLOGPATH=/l\n", 1, "needs quotes: \"3 4\""},
+      {"MODE=\"3\" x\nTHRESHOLD=10\nLOGPATH=/l\n", 1, "text after the closing quote"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/l\nexport\n", 4, "not KEY=VALUE"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFMODE=3\n", 1, "not KEY=VALUE"},  // one mark only
       {"MODE=3\nTHRESHOLD=10\nLOGPATH=\"/srv/l.log\n", 3, "a quote that is not closed"},
       {"MODE=1\nTHRESHOLD=10\nLOGPATH='/srv/l.log\"\n", 3, "a quote that is not closed"},
       {"MODE=1\nTHRESHOLD=10\nSHARE=/srv\n", 3, "unknown key SHARE"},
       {"MODE=1\nTHRESHOLD=10\nmode=2\n", 3, "unknown key mode"},
-      {"MODE=1\nTHRESHOLD=10\nexport LOGPATH=/l\n", 3, "not KEY=VALUE: \"export LOGPATH=/l\""},
+      {"MODE=1\nTHRESHOLD=10\nexports LOGPATH=/l\n", 3, "not KEY=VALUE: \"exports LOGPATH=/l\""},
       {"MODE=1\nTHRESHOLD=10\nif [ -x /bin/sh ]; then\n", 3, "not KEY=VALUE"},
       {"MODE=1\nTHRESHOLD=10\nLOGPATH=/l\x1b[2J\n", 3, "a control character in \"/l\\x1b[2J\""},
   };
@@ -103,6 +120,28 @@ TEST(LoginSettings, RefusesWhatTheCheckCannotRunWith) {
       }
     }
     EXPECT_TRUE(found) << read.errors.front().message;
+  }
+}
+
+// The settings blocks the README and the administrators' README print are
+// read as they stand and give the values they document.
+TEST(LoginSettings, TheDocumentedBlocksReadAsDocumented) {
+  for (const char* doc : {"README.md", "docs/admin/README"}) {
+    SCOPED_TRACE(doc);
+    std::string text;
+    ASSERT_EQ(login::ReadWhole(std::string(CORVANE_SOURCE_DIR) + "/" + doc, text), 0);
+    // The block: the lines from the first "MODE=3" to the first "LOGPATH=".
+    const std::size_t mode = text.find("MODE=3 ");
+    ASSERT_NE(mode, std::string::npos);
+    const std::size_t start = text.rfind('\n', mode) + 1;
+    const std::size_t logPath = text.find("LOGPATH=", mode);
+    ASSERT_NE(logPath, std::string::npos);
+    const std::size_t end = text.find('\n', logPath);
+    const Read read = ReadOne(text.substr(start, end - start));
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front().message;
+    EXPECT_EQ(read.settings.mode.text, "3");
+    EXPECT_EQ(read.settings.threshold.text, "10");
+    EXPECT_EQ(read.settings.logPath.text, "/srv/share/usrlogs/corvane.log");
   }
 }
 
@@ -291,6 +330,53 @@ TEST(LoginMounts, FindTheMountThatHoldsAPath) {
     EXPECT_EQ(login::LocalLockClient(type), c.client) << c.path;
   }
   EXPECT_EQ(login::MountTypeOf("garbage\n\n", "/x"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoginSettings, ModeThreeWithoutALogPathNamesTheSiteFileNotThePackages) {
+  login::Settings settings;
+  std::vector<login::Error> errors;
+  login::ReadSettings("MODE=off\nTHRESHOLD=10\nLOGPATH=\n", "/usr/share/corvane/corvane.conf",
+                      settings, errors);
+  login::ReadSettings("# site\nMODE=3\n", "/etc/corvane/corvane.conf", settings, errors);
+  login::CheckSettings(settings, errors, "/usr/share/corvane/corvane.conf");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].origin.file, "/etc/corvane/corvane.conf");
+  EXPECT_EQ(errors[0].origin.line, 2);
+  EXPECT_NE(errors[0].message.find("no site file sets one"), std::string::npos);
+}
+
+// Only a regular file of a bounded size is read, and nothing waits: a FIFO
+// with no writer, a device, a folder and a file past the limit are refused
+// at once with their own errors.
+TEST(LoginFiles, OnlyBoundedRegularFilesAreRead) {
+  char pattern[] = "/tmp/corvane-login-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern, fifo = dir + "/fifo.conf", big = dir + "/big.conf",
+                    good = dir + "/good.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  {
+    const int fd = open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 65 * 1024), 0);
+    close(fd);
+    const int g = open(good.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(write(g, "MODE=3\n", 7), 7);
+    close(g);
+  }
+  std::string text;
+  EXPECT_EQ(login::ReadRegularFile(fifo, 64 * 1024, text), EINVAL);
+  EXPECT_EQ(login::ReadRegularFile("/dev/zero", 64 * 1024, text), EINVAL);
+  EXPECT_EQ(login::ReadRegularFile(dir, 64 * 1024, text), EINVAL);
+  EXPECT_EQ(login::ReadRegularFile(big, 64 * 1024, text), EFBIG);
+  EXPECT_EQ(login::ReadRegularFile(dir + "/none.conf", 64 * 1024, text), ENOENT);
+  EXPECT_EQ(login::ReadRegularFile(good, 64 * 1024, text), 0);
+  EXPECT_EQ(text, "MODE=3\n");
+  for (const std::string& f : {fifo, big, good}) unlink(f.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace
