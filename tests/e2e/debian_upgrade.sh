@@ -56,6 +56,38 @@ edited=$(cat "$root/etc/corvane/corvane.conf")
 apt_install --reinstall "$main_deb"
 [ "$(cat "$root/etc/corvane/corvane.conf")" = "$edited" ] || fail "the reinstall moved the settings again"
 
+# The old file as administrators wrote it for the shell that read it: the
+# README's block (a comment after each value) and export lines are read the
+# same by the new reader; a file it cannot take is named once, on the
+# upgrade's terminal, with its line.
+moved_from() {  # moved_from TEXT: an upgrade from the old layout with that file
+  in_root env DEBIAN_FRONTEND=noninteractive dpkg --purge corvane >/dev/null || fail "purge"
+  rm -rf "$root/etc/corvane" "$root/tmp/moved.log"
+  apt_install /tmp/pkg/earlier.deb
+  printf '%s' "$1" >"$root/etc/default/corvane"
+  upgrade "$main_deb"
+}
+for block in \
+  "MODE=3                                   # 1 tell the user, 2 tell then log, 3 log only, off
+THRESHOLD=$short                             # a shortage
+LOGPATH=/tmp/moved.log   # where the records go
+" \
+  "export MODE=3
+export THRESHOLD=$short
+export LOGPATH=/tmp/moved.log
+"; do
+  moved_from "$block"
+  ! grep -q "no login" "$SCRATCH/apt.log" || fail "the upgrade warned of a file it reads: $(cat "$SCRATCH/apt.log")"
+  in_root "$launcher" </dev/null
+  expect_lines /tmp/moved.log 1 "the check after an upgrade with: $block"
+done
+moved_from 'MODE=3
+THRESHOLD=10
+if [ -d /srv ]; then LOGPATH=/srv/x.log; fi
+'
+[ "$(grep -c 'no login' "$SCRATCH/apt.log")" = 1 ] && grep -q '/etc/corvane/corvane.conf:5: not KEY=VALUE' "$SCRATCH/apt.log" ||
+  fail "the upgrade did not name the line it cannot read: $(cat "$SCRATCH/apt.log")"
+
 # An unedited old file goes, and no site file is made.
 in_root env DEBIAN_FRONTEND=noninteractive dpkg --purge corvane >/dev/null || fail "purge"
 rm -rf "$root/etc/corvane"
