@@ -88,10 +88,10 @@ while IFS='|' read -r what text line; do
   # shellcheck disable=SC2059
   printf "$text" "$short" >"$root/etc/corvane/corvane.conf"
   rm -f "$root/tmp/bad.log"
-  out=$(in_root "$launcher" --shell 2>&1 </dev/null) && fail "$what: --shell said the check is on"
+  out=$(in_root "$launcher" --shell 2>&1 </dev/null) || fail "$what: --shell failed the shell: status $?"
   [ -z "$out" ] || fail "$what: the launcher printed: $out"
   out=$(python3 "$here/tty_notice.py" enter /usr/sbin/chroot "$root" env -i PATH=/usr/bin:/bin \
-    HOME=/root TERM=dumb bash -l -c 'echo login-goes-on' 2>&1)
+    HOME=/root TERM=dumb bash -l -i -c 'echo login-goes-on' 2>&1)
   [[ "$out" == *login-goes-on* && "$out" != *corvane* && "$out" != *MODE* && "$out" != *"not found"* ]] ||
     fail "$what: a terminal login showed: $out"
   entries=$(journal)
@@ -109,6 +109,55 @@ an unknown key|MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/bad.log\nMOD=1\n|4
 a shell line|MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/bad.log\nif true; then\n|4
 a path with a space|MODE=3\nTHRESHOLD=%s\nLOGPATH="/tmp/bad log"\n|3
 TABLE
+
+# No settings file can hold up or flood a login: a FIFO as the site file, a
+# conf.d entry that links to /dev/zero, a megabyte of junk; each an error
+# named at once, with at most five journal entries a file and a count.
+settings 3 "$short" /tmp/launcher.log
+bounded() {  # bounded WHAT EXPECTED: the launcher ends at once, its journal says EXPECTED
+  local start elapsed entries
+  start=$(date +%s%N)
+  timeout 20 chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root "$launcher" --shell </dev/null ||
+    fail "$1: status $?"
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  [ "$elapsed" -lt 2000 ] || fail "$1: the launcher took $elapsed ms"
+  entries=$(journal)
+  grep -q "$2" <<<"$entries" || fail "$1: the journal got: $entries"
+  [ "$(grep -c . <<<"$entries")" -le 6 ] || fail "$1: $(grep -c . <<<"$entries") journal entries"
+}
+mv "$root/etc/corvane/corvane.conf" "$SCRATCH/site"
+mkfifo "$root/etc/corvane/corvane.conf"
+bounded "a FIFO as the site file" "corvane.conf: is no regular file"
+rm "$root/etc/corvane/corvane.conf"
+mv "$SCRATCH/site" "$root/etc/corvane/corvane.conf"
+ln -s /dev/zero "$root/etc/corvane/corvane.conf.d/10-zero.conf"
+bounded "a conf.d link to /dev/zero" "10-zero.conf: is no regular file"
+rm "$root/etc/corvane/corvane.conf.d/10-zero.conf"
+head -c 1000000 /dev/urandom | base64 >"$root/etc/corvane/corvane.conf.d/20-junk.conf"
+bounded "a megabyte of junk" "20-junk.conf: is larger than 64 KiB"
+yes 'not a setting' | head -n 3000 >"$root/etc/corvane/corvane.conf.d/20-junk.conf"
+bounded "3000 bad lines" "20-junk.conf: and 2995 more errors"
+rm "$root/etc/corvane/corvane.conf.d/20-junk.conf"
+# The autostart exits 0 when it has nothing to run, so that no user unit
+# fails at a graphical login: MODE=off, or a settings error.
+settings off "$short" /tmp/launcher.log
+in_root "$launcher" </dev/null || fail "the autostart with MODE=off: status $?"
+printf 'MODE=ON\n' >"$root/etc/corvane/corvane.conf"
+in_root "$launcher" </dev/null || fail "the autostart with a settings error: status $?"
+journal >/dev/null
+# --check, run by root, tells what an ordinary user cannot read.
+settings 3 "$short" /tmp/launcher.log
+chmod 600 "$root/etc/corvane/corvane.conf"
+out=$(in_root "$launcher" --check 2>&1) || fail "--check with a private site file: $out"
+[[ "$out" == *"an ordinary user cannot read /etc/corvane/corvane.conf (mode 0600)"* ]] ||
+  fail "--check did not warn of a file users cannot read: $out"
+chmod 644 "$root/etc/corvane/corvane.conf"
+# and of a LOGPATH no Linux login can write to.
+for path in 'x:\usrlogs\corvane.log' '\\srv\logs\c.log' 'logs/x.log'; do
+  printf 'MODE=3\nTHRESHOLD=%s\nLOGPATH=%s\n' "$short" "$path" >"$root/etc/corvane/corvane.conf"
+  out=$(in_root "$launcher" --check 2>&1) || fail "--check with LOGPATH=$path: $out"
+  [[ "$out" == *"Warning: LOGPATH="*"can never log here"* ]] || fail "--check with LOGPATH=$path: $out"
+done
 settings 3 "$short" /tmp/launcher.log
 mv "$root/usr/share/corvane/corvane.conf" "$SCRATCH/defaults"
 out=$(in_root "$launcher" --check 2>&1) && fail "--check without the package's defaults passed"

@@ -100,10 +100,23 @@ ssh_login 0 "an SSH login with a forwarded display" tester \
 [[ "$screen" == *"display=localhost:"* ]] || fail "no display was forwarded: $screen"
 no_window name '^Corvane$' || fail "a window opened on the forwarded display"
 
-# Off, or removed: nothing runs and no variable is left in the session.
+# A login shell that runs a command (bash -lc through ssh -tt) is no login:
+# with a shortage in mode 1 it shows no notice and waits for nothing.
+login 0 "bash -lc through ssh -tt" '' /usr/sbin/chroot "$root" env -i PATH=/usr/bin:/bin \
+  HOME=/root TERM=dumb ssh "${ssh_opts[@]}" -tt tester@127.0.0.1 'bash -lc "echo ran-the-command"'
+[[ "$screen" == *ran-the-command* && "$screen" != *"press Enter"* ]] ||
+  fail "a login shell that runs a command checked: $screen"
+
+# Off: nothing runs, and the session counts as seen (the shells below the
+# login start nothing either). No site file at all: not even the launcher.
 settings off "$short" "$log"
 ssh_login 0 "an SSH login with MODE=off" tester $'echo "marker=[${CORVANE_SESSION_CHECKED-}]"; exit\n'
-[[ "$screen" == *"marker=[]"* ]] || fail "MODE=off left a variable: $screen"
+[[ "$screen" == *"marker=[1]"* ]] || fail "MODE=off: the session is not marked as seen: $screen"
+mv "$root/etc/corvane/corvane.conf" "$root/etc/corvane/site.off"
+ssh_login 0 "an SSH login without a site file" tester $'echo "marker=[${CORVANE_SESSION_CHECKED-}]"; exit\n'
+[[ "$screen" == *"marker=[]"* ]] || fail "no site file: the launcher ran: $screen"
+mv "$root/etc/corvane/site.off" "$root/etc/corvane/corvane.conf"
+# Removed: nothing runs and no variable is left in the session.
 settings 3 "$short" "$log"
 in_root env DEBIAN_FRONTEND=noninteractive dpkg --remove corvane-gtk corvane >/dev/null 2>&1 ||
   fail "dpkg --remove"
