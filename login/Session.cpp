@@ -22,6 +22,11 @@ bool AnyAbove(const System& system, const Process& start, Test test) {
 
 }  // namespace
 
+bool IsMultiplexer(const Process& process) {
+  const std::string& n = process.name;
+  return n == "tmux" || n.compare(0, 5, "tmux:") == 0 || n == "screen" || n == "SCREEN";
+}
+
 Verdict ShellVerdict(System& system, pid_t pid) {
   const auto shell = system.Read(pid);
   if (!shell || !shell->terminal) return Verdict::kNoTerminal;
@@ -31,10 +36,14 @@ Verdict ShellVerdict(System& system, pid_t pid) {
   const std::string session = system.LogindSession();
   if (session.empty()) {
     // No logind: a login on a terminal is a shell that leads its session,
-    // as sshd starts it, or whose parent does, as login(1) starts it; tmux
-    // and screen panes lead theirs too, and are told by the variable the
-    // check's shell leaves them.
+    // as sshd starts it, or whose parent does, as login(1) starts it. tmux
+    // and screen panes lead theirs too: they are told by their parent, the
+    // multiplexer's server (by the kernel's name of its program), whether or
+    // not the shell that started the server left them the check's variable
+    // (a server started while the check was off did not).
     if (shell->session != shell->pid && shell->session != shell->parent) return Verdict::kNotLeader;
+    const auto parent = system.Read(shell->parent);
+    if (parent && IsMultiplexer(*parent)) return Verdict::kDetached;
     return Verdict::kCheck;
   }
   // su and sudo may open a logind session of their own (from a desktop's

@@ -15,7 +15,12 @@ struct Process {
   pid_t session = 0;        // the kernel session: its leader's pid
   bool terminal = false;    // has a controlling terminal
   bool loginShell = false;  // argv[0] begins with "-", as login, sshd, su - start shells
+  std::string name;         // the kernel's name of its program (comm: "sshd", "tmux: server")
 };
+
+// Whether the process is a terminal multiplexer's server (tmux, screen),
+// whose panes each lead a terminal session of their own.
+bool IsMultiplexer(const Process& process);
 
 // What the session code may ask of the system; /proc and logind's files on
 // a real system, a table in the tests.

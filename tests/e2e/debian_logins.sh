@@ -62,10 +62,12 @@ ssh_login() {  # ssh_login NEW WHAT USER TYPED [ssh options; default -tt, a term
 ssh_login 1 "an SSH login" tester $'echo "marker=[${CORVANE_SESSION_CHECKED-}]"; exit\n'
 [[ "$screen" == *"marker=[1]"* ]] || fail "an SSH login: no marker for the shells below it: $screen"
 [[ "$screen" != *corvane* ]] || fail "an SSH login in mode 3 showed: $screen"
+# The tmux server is started without the check's variable, as one started
+# while the check was off would be: its panes are told by their parent.
 ssh_login 1 "su -, sudo-less nested logins and tmux inside an SSH login" root \
-  'su - tester -c true; su - -c true; bash -l -c true; sh -l -c true; '\
-'tmux -S /tmp/tmux.sock -f /dev/null new-session -d "bash -l -c \"touch /tmp/pane1\"" && '\
-'tmux -S /tmp/tmux.sock new-window "bash -l -c \"touch /tmp/pane2\""; '\
+  'su - tester -c true; su - -c true; bash -l -i -c true; sh -l -i -c true; '\
+'env -u CORVANE_SESSION_CHECKED tmux -S /tmp/tmux.sock -f /dev/null new-session -d "bash -l -i -c \"touch /tmp/pane1\"" && '\
+'tmux -S /tmp/tmux.sock new-window "bash -l -i -c \"touch /tmp/pane2\""; '\
 'for i in $(seq 50); do [ -e /tmp/pane1 ] && [ -e /tmp/pane2 ] && break; sleep 0.1; done; '\
 'tmux -S /tmp/tmux.sock kill-server; ls /tmp/pane1 /tmp/pane2 && echo panes-ran; exit'$'\n'
 [[ "$screen" == *panes-ran* ]] || fail "the tmux panes did not run: $screen"

@@ -171,8 +171,9 @@ class TableSystem : public login::System {
   std::map<std::string, std::string> fields;
   std::map<std::string, int> claims;
 
-  void Add(pid_t pid, pid_t parent, pid_t sid, bool terminal, bool loginShell) {
-    processes[pid] = {pid, parent, sid, terminal, loginShell};
+  void Add(pid_t pid, pid_t parent, pid_t sid, bool terminal, bool loginShell,
+           const std::string& name = "") {
+    processes[pid] = {pid, parent, sid, terminal, loginShell, name};
   }
   std::optional<login::Process> Read(pid_t pid) const override {
     const auto found = processes.find(pid);
@@ -228,6 +229,18 @@ TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
   system.Add(600, 100, 100, true, false);
   system.Add(602, 600, 100, true, true);
   EXPECT_EQ(login::ShellVerdict(system, 602), Verdict::kNotLeader);
+  // tmux and screen panes lead sessions of their own below the server,
+  // which left the login (daemonised: its parent is init): no login, with
+  // or without the variable the check leaves.
+  system.Add(700, 1, 700, false, false, "tmux: server");
+  system.Add(701, 700, 701, true, true, "bash");
+  system.Add(710, 1, 710, false, false, "screen");
+  system.Add(711, 710, 711, true, true, "bash");
+  system.Add(720, 1, 720, false, false, "tmuxinator");  // no multiplexer of its own
+  system.Add(721, 720, 721, true, true, "bash");
+  EXPECT_EQ(login::ShellVerdict(system, 701), Verdict::kDetached);
+  EXPECT_EQ(login::ShellVerdict(system, 711), Verdict::kDetached);
+  EXPECT_EQ(login::ShellVerdict(system, 721), Verdict::kCheck);
 }
 
 TEST(LoginSession, WithLogindTheSessionIsClaimedOnceBelowItsLeader) {
