@@ -278,6 +278,36 @@ inline std::string PictureFor(const ShownControl& control, int pixels) {
   return control.pictures.empty() ? std::string() : control.pictures.back().resource;
 }
 
+// What a form says, as text in reading order, for a place that shows no
+// window (a terminal): the captions of its labels from the top, and from the
+// left within a row, one a line; and the caption of its first button.
+struct FormText {
+  std::wstring text;
+  std::wstring button;
+};
+inline FormText ReadingText(const ShownForm& form) {
+  std::vector<const ShownControl*> labels;
+  FormText out;
+  for (const ShownControl& c : form.controls) {
+    if (c.kind == ControlKind::Label && !c.caption.empty()) labels.push_back(&c);
+    if (c.kind == ControlKind::CommandButton && out.button.empty()) out.button = c.caption;
+  }
+  // Stable: labels at one place keep the form's order.
+  for (std::size_t i = 1; i < labels.size(); ++i) {
+    for (std::size_t j = i; j > 0; --j) {
+      const ShownControl& a = *labels[j - 1];
+      const ShownControl& b = *labels[j];
+      if (a.top < b.top || (a.top == b.top && a.left <= b.left)) break;
+      std::swap(labels[j - 1], labels[j]);
+    }
+  }
+  for (const ShownControl* label : labels) {
+    if (!out.text.empty()) out.text += L'\n';
+    out.text += label->caption;
+  }
+  return out;
+}
+
 // The form's input, as a window reports it: mouse positions in twips from
 // the client area's corner, a control by its index in ShownForm::controls.
 // Each returns true once the form has been unloaded, when the window closes.

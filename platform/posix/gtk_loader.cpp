@@ -92,14 +92,22 @@ int TextWidth(const Font& font, const std::wstring& text, int dpi) {
 }
 
 void ShowFormModal(const ShownForm& form, FormEvents& events) {
-  if (!DisplayNamed()) throw Failure("no display");
-  const GtkModule* gtk = LoadGtkModule();
-  if (gtk == nullptr) throw Failure("no window module");
-
-  // The form as it is: the module reads it in place, and delivers the
-  // events to it.
-  const int rc = gtk->showForm(&form, &events);
-  if (rc != CORVANE_GTK_SHOWN) throw Failure("form failed");
+  if (DisplayNamed()) {
+    if (const GtkModule* gtk = LoadGtkModule()) {
+      // The form as it is: the module reads it in place, and delivers the
+      // events to it.
+      const int rc = gtk->showForm(&form, &events);
+      if (rc == CORVANE_GTK_SHOWN) return;
+      if (rc != CORVANE_GTK_NO_DISPLAY) throw Failure("form failed");
+    }
+  }
+  // No display (a console, an SSH login): what the form says, on the
+  // terminal, closed as the notice is; the Enter that closes it is the key
+  // the form is given.
+  if (!TerminalUsable()) throw Failure("nowhere to show a form");
+  const FormText shown = ReadingText(form);
+  TerminalMessageBox(shown.text, form.title, shown.button.empty() ? L"OK" : shown.button);
+  if (!events.KeyPressed(13)) events.Closed();
 }
 
 }  // namespace platform

@@ -23,7 +23,10 @@ std::string ToUtf8(const std::wstring& text);
 // The notice on the terminal: usable when standard input and standard error
 // are terminals and this process is in the terminal's foreground.
 bool TerminalUsable();
-void TerminalMessageBox(const std::wstring& text, const std::wstring& caption);
+// The text (its caption above it, when there is one) and the button's
+// prompt on standard error; returns once the user has closed it.
+void TerminalMessageBox(const std::wstring& text, const std::wstring& caption,
+                        const std::wstring& button = L"OK");
 
 // The box's text with its line breaks as LF.
 std::wstring LineFeeds(const std::wstring& text);

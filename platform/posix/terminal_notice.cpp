@@ -130,8 +130,10 @@ std::wstring LineFeeds(const std::wstring& text) {
   return out;
 }
 
-void TerminalMessageBox(const std::wstring& text, const std::wstring& caption) {
-  const std::wstring shown = caption + L"\n\n" + LineFeeds(text) + L"\n\n[ OK ] (press Enter) ";
+void TerminalMessageBox(const std::wstring& text, const std::wstring& caption,
+                        const std::wstring& button) {
+  const std::wstring shown = (caption.empty() ? L"" : caption + L"\n\n") + LineFeeds(text) +
+                             L"\n\n[ " + button + L" ] (press Enter) ";
   const std::string typedAhead = TakeTypeAhead();
   if (!WriteAll(STDERR_FILENO, ToAnsi(shown))) {
     GiveBack(typedAhead);

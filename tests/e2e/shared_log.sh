@@ -140,6 +140,23 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$got" = "status 0" ] && [ "$elapsed" -lt 5000 ] || fail "a background job: $got after ${elapsed} ms"
 [ ! -s tty.screen ] && [ ! -e tty.log ] || fail "a background job used the terminal: $(cat -A tty.screen)"
 
+# The about screen on a console (no display, a terminal): its text in
+# reading order, the version first, closed by Enter like the notice; status 0.
+for args in "" "/?"; do
+  # shellcheck disable=SC2086
+  got=$(env -u DISPLAY -u WAYLAND_DISPLAY python3 "$here/tty_notice.py" enter "$corvane" $args 2>tty.screen)
+  [ "$got" = "status 0" ] || fail "the about screen on a terminal ($args): $got"
+  python3 - tty.screen <<'PY' || fail "the about screen on a terminal ($args): $(cat -A tty.screen)"
+import sys
+screen = open(sys.argv[1], encoding="utf-8", errors="replace").read().replace("\r", "")
+order = ["Corvane  1.1", "Corvane is a Windows 95/98/NT 4 remote support utility",
+         "For details on all of our utilities, visit us at :", "Warning : Doing everything right",
+         "[ Close ] (press Enter)"]
+at = [screen.find(t) for t in order]
+assert all(a >= 0 for a in at) and at == sorted(at), (at, screen)
+PY
+done
+
 # 6. In every locale the record has five fields: a date or time separator
 # that is a comma, a control character or nothing is replaced.
 count=0
