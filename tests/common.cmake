@@ -5,10 +5,12 @@ set(xvfb_file ${CMAKE_CURRENT_BINARY_DIR}/xvfb.display)
 set(shots ${CMAKE_BINARY_DIR}/screenshots)
 set(lsan_env "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp:print_suppressions=0")
 
+if(CORVANE_E2E_TESTS OR WIN32)
 add_test(NAME xvfb.start COMMAND bash ${e2e}/xvfb.sh start ${xvfb_file})
 add_test(NAME xvfb.stop COMMAND bash ${e2e}/xvfb.sh stop ${xvfb_file})
 set_tests_properties(xvfb.start PROPERTIES FIXTURES_SETUP xvfb)
 set_tests_properties(xvfb.stop PROPERTIES FIXTURES_CLEANUP xvfb)
+endif()
 
 if(WIN32)
   # One Wine prefix for the tree, and one wineserver that the fixture owns

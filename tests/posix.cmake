@@ -7,6 +7,12 @@ target_link_libraries(corvane_login_tests PRIVATE corvane_login_lib GTest::gtest
 target_compile_definitions(corvane_login_tests PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 corvane_gtest(corvane_login_tests)
 
+# The rest needs the machine the tests are run on (root, FUSE, Xvfb, Wine):
+# a package build runs the unit tests above alone.
+if(NOT CORVANE_E2E_TESTS)
+  return()
+endif()
+
 add_library(statvfs_fails MODULE e2e/shim/statvfs_fails.c)
 add_library(short_write MODULE e2e/shim/short_write.c)
 set_target_properties(statvfs_fails short_write PROPERTIES PREFIX "")
@@ -50,7 +56,9 @@ if(CORVANE_HARDENING)
   corvane_e2e(debian_install DISPLAY TIMEOUT 600 ARGS ${debs})
   corvane_e2e(debian_logins DISPLAY TIMEOUT 600 ARGS ${debs})
   corvane_e2e(debian_upgrade TIMEOUT 600 ARGS ${debs})
-  foreach(test package debian_reproducible debian_install debian_logins debian_upgrade)
+  corvane_e2e(source_install ARGS ${debs} ${CMAKE_BINARY_DIR})
+  foreach(test package debian_reproducible debian_install debian_logins debian_upgrade
+          source_install)
     get_test_property(e2e.${test} FIXTURES_REQUIRED required)
     if(NOT required)
       set(required)

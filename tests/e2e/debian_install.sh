@@ -184,6 +184,21 @@ unit=$root/tmp/gen/late/app-corvane@autostart.service
 [ -f "$unit" ] || fail "the generator made no unit: $(grep corvane "$SCRATCH/gen.log")"
 grep -q '^ExecStart=:/usr/libexec/corvane/corvane-login$' "$unit" || fail "the unit runs: $(grep Exec "$unit")"
 
+# The source package's autopkgtest (debian/tests), run here as its runner
+# would run it on a testbed: inside the throwaway root, as root. (No
+# autopkgtest runner fits this machine: the null runner would change it, and
+# no virtual machine image is at hand.)
+tar -xJf "$(ls "$DEBS"/corvane_*.debian.tar.xz)" -C "$root/tmp" debian/tests ||
+  fail "no debian/tests in the source package"
+settings 3 "$short" /tmp/launcher.log
+mv "$root/etc/corvane/corvane.conf" "$SCRATCH/site.before"
+mkdir -p "$root/tmp/autopkgtest"
+out=$(in_root env AUTOPKGTEST_TMP=/tmp/autopkgtest /tmp/debian/tests/login-record 2>&1) ||
+  fail "debian/tests/login-record: $out"
+[[ "$out" == *"one record:"* ]] || fail "debian/tests/login-record said: $out"
+[ ! -e "$root/etc/corvane/corvane.conf" ] || fail "the autopkgtest left a site file"
+mv "$SCRATCH/site.before" "$root/etc/corvane/corvane.conf"
+
 # --- corvane-gtk: the windows, from the installed module.
 before=$(packages)
 apt_install "$gtk_deb"
