@@ -6,12 +6,11 @@ target_include_directories(corvane_login_lib PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane_login_lib PRIVATE corvane_warnings)
 
 add_executable(corvane_login login/main.cpp)
-target_link_libraries(corvane_login PRIVATE corvane_login_lib corvane_warnings)
+target_link_libraries(corvane_login PRIVATE corvane_login_lib corvane_runtime corvane_warnings)
 set_target_properties(corvane_login PROPERTIES OUTPUT_NAME corvane-login)
 target_compile_definitions(corvane_login PRIVATE
   CORVANE_PROGRAM="${CMAKE_INSTALL_PREFIX}/bin/corvane"
   CORVANE_DEFAULTS="${CMAKE_INSTALL_PREFIX}/share/corvane/corvane.conf")
-# Every login runs it: libc alone, as the check.
-target_link_options(corvane_login PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed
-                    -Wl,--gc-sections)
+# Every login runs it: libc alone, as the check (corvane_runtime links the
+# C++ runtime in, and only what is used of it).
 target_compile_options(corvane_login_lib PRIVATE -ffunction-sections -fdata-sections)

@@ -24,12 +24,11 @@ target_link_libraries(corvane_posix PUBLIC ${CMAKE_DL_LIBS} PRIVATE corvane_warn
 # The program: the whole run in one process. It links libc alone (the C++
 # runtime is linked in, and only what it uses) and loads the GTK module only
 # to show a window.
-add_executable(corvane platform/posix/main.cpp base/terminate.cpp)
-target_link_libraries(corvane PRIVATE corvane_logic corvane_posix corvane_warnings)
+add_executable(corvane platform/posix/main.cpp)
+target_link_libraries(corvane PRIVATE corvane_logic corvane_posix corvane_runtime corvane_warnings)
 # Relative relocations packed (DT_RELR): the dynamic loader applies them in
 # a fraction of the time.
-target_link_options(corvane PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed
-                    -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+target_link_options(corvane PRIVATE -Wl,-z,pack-relative-relocs)
 # The code a check runs, in one stretch after the PLT (bench/check-path-layout
 # writes the list): the check then maps few of the program's pages.
 target_link_options(corvane PRIVATE -Wl,-T,${PROJECT_SOURCE_DIR}/platform/posix/check-path.ld)
@@ -51,9 +50,9 @@ set_target_properties(corvane_gtk PROPERTIES OUTPUT_NAME corvane-gtk PREFIX "" C
                       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # The C++ runtime linked in, as in the program: the module adds no library
 # to GTK's, and exports nothing of it.
-target_link_options(corvane_gtk PRIVATE -static-libstdc++ -static-libgcc -Wl,--exclude-libs,ALL)
+target_link_options(corvane_gtk PRIVATE -Wl,--exclude-libs,ALL)
 target_include_directories(corvane_gtk PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(corvane_gtk PRIVATE PkgConfig::GTK3 m corvane_warnings)
+target_link_libraries(corvane_gtk PRIVATE PkgConfig::GTK3 m corvane_runtime corvane_warnings)
 # GLib's and GTK's macros (G_CALLBACK, GTK_WIDGET, G_DEFINE_TYPE) cast in C's way.
 set_source_files_properties(platform/gtk/corvane_gtk.cpp platform/gtk/gtk_notice.cpp
   platform/gtk/gtk_form.cpp PROPERTIES COMPILE_OPTIONS -Wno-old-style-cast)
