@@ -93,12 +93,19 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$elapsed" -lt 5000 ] || fail "two runs took ${elapsed} ms"
 [ ! -e "$SCRATCH/mode2.log" ] || fail "mode 2 wrote a record although its box was never closed"
 
-# Unusable arguments end the run silently, whatever the free space.
-for args in "0 99" "4 99" "x 99" "-? 99" "/h" "1" "1 0" "1 100" "1 99.5" "/?x 99" "1e9 5"; do
-  # shellcheck disable=SC2086
-  run_quiet "$corvane" $args "$SCRATCH/bad.log"
-done
-[ ! -e "$SCRATCH/bad.log" ] || fail "unusable arguments wrote a record"
+# Unusable arguments end the run silently, whatever the free space: in mode
+# 3 on a root 40 % free, where any threshold above 40 that were taken would
+# write a record ("3 100" would be "below 100 % !").
+at_share 40 bash -c 'source "$0"; corvane=$1 log=$2
+  for args in "0 99" "4 99" "x 99" "-? 99" "/h" "3" "3 0" "3 100" "3 101" "3 99.5" "3 1e9" \
+              "3 -5" "/?x 99" "1e9 5" "1 0" "1 100"; do
+    # shellcheck disable=SC2086
+    run_quiet "$corvane" $args "$log"
+  done
+  run_quiet "$corvane" 3 99 "$log.good"  # the same runs with a threshold in range write
+  [ -s "$log.good" ]' "$CORVANE_E2E_LIB" "$corvane" "$SCRATCH/bad.log" ||
+  fail "the unusable arguments' runs"
+[ ! -e "$SCRATCH/bad.log" ] || fail "unusable arguments wrote a record: $(cat "$SCRATCH/bad.log")"
 
 # No display but a terminal: the notice is shown there and Enter closes it;
 # in mode 2 the record is written only after that.

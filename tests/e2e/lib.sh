@@ -76,8 +76,15 @@ with open(os.path.join(root, "filled"), "wb") as f:
     os.posix_fallocate(f.fileno(), 0, free - want)
 PY
     [ "$(free_share "$root")" = "$CORVANE_SHARE" ] || fail "the test root is $(free_share "$root") % free, not $CORVANE_SHARE %"
-    exec chroot "$root" /usr/bin/env bash -euo pipefail -c "source \"\$CORVANE_LIB\"; cd \"\$1\"; shift; \"\$@\"" \
+    # The root goes with the namespace: its tmpfs is unmounted then, and the
+    # empty folder is taken away at once (the command runs in a chroot of it).
+    set +e
+    chroot "$root" /usr/bin/env bash -euo pipefail -c "source \"\$CORVANE_LIB\"; cd \"\$1\"; shift; \"\$@\"" \
       at_share "$PWD" "$@"
+    rc=$?
+    umount -l "$root" 2>/dev/null
+    rmdir "$root" 2>/dev/null
+    exit "$rc"
   ' at_share "$@"
 }
 
