@@ -1,11 +1,15 @@
 # The Linux platform's own tests and the end-to-end tests of the real program.
-add_executable(corvane_posix_tests unit/posix_platform_test.cpp)
-target_link_libraries(corvane_posix_tests PRIVATE corvane_logic corvane_posix GTest::gtest_main corvane_warnings)
-corvane_gtest(corvane_posix_tests)
-add_executable(corvane_login_tests unit/login_test.cpp)
-target_link_libraries(corvane_login_tests PRIVATE corvane_login_lib GTest::gtest_main corvane_warnings)
-target_compile_definitions(corvane_login_tests PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-corvane_gtest(corvane_login_tests)
+if(CORVANE_UNIT_TESTS)
+  add_executable(corvane_posix_tests unit/posix_platform_test.cpp)
+  target_link_libraries(corvane_posix_tests PRIVATE corvane_logic corvane_posix GTest::gtest_main
+                        corvane_warnings)
+  corvane_gtest(corvane_posix_tests)
+  add_executable(corvane_login_tests unit/login_test.cpp)
+  target_link_libraries(corvane_login_tests PRIVATE corvane_login_lib GTest::gtest_main
+                        corvane_warnings)
+  target_compile_definitions(corvane_login_tests PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  corvane_gtest(corvane_login_tests)
+endif()
 
 # The rest needs the machine the tests are run on (root, FUSE, Xvfb, Wine):
 # a package build runs the unit tests above alone.

@@ -198,6 +198,10 @@ if [[ "${report[0]}" != *wine-run* ]]; then
     started=$(grep -Ec '(clone|clone3)\(' threads.txt || true)
     want=$(( $(tr ',' '\n' <<<"$cpus" | wc -l) ))
     [ "$want" = 1 ] && want=0  # one processor: one pass, no thread
+    # ThreadSanitizer starts a thread of its own, once the first is made.
+    if [ "$want" -gt 0 ] && nm -D "${report[0]}" 2>/dev/null | grep -q ' __tsan_init$'; then
+      want=$((want + 1))
+    fi
     [ "$started" = "$want" ] || fail "taskset -c $cpus: $started threads started, want $want"
   done
 fi
