@@ -15,5 +15,9 @@ inline constexpr char kWarningEnd[] = " % !";
 inline constexpr char kFieldSeparator = ',';
 inline constexpr int kLowestThreshold = 1;
 inline constexpr int kHighestThreshold = 99;
+// The most digits a threshold is written with (as plain decimal, no zeros
+// in front).
+inline constexpr int kThresholdDigits = 2;
+static_assert(kHighestThreshold < 100 && kHighestThreshold >= 10);
 
 }  // namespace record_format

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "base/record_format.h"
 #include "login/Files.h"
 
 namespace login {
@@ -142,10 +143,12 @@ void CheckSettings(const Settings& settings, std::vector<Error>& errors,
   // A threshold is checked where the check needs it, or where one is written.
   const std::string& threshold = settings.threshold.text;
   if (!on && threshold.empty()) return;
-  bool digits = !threshold.empty() && threshold.size() <= 2;
+  bool digits = !threshold.empty() &&
+                threshold.size() <= std::size_t(record_format::kThresholdDigits);
   for (char c : threshold) digits = digits && c >= '0' && c <= '9';
   const int percent = digits ? std::stoi(threshold) : 0;
-  if (percent < 1 || percent > 99 || (threshold.size() == 2 && threshold[0] == '0')) {
+  if (percent < record_format::kLowestThreshold || percent > record_format::kHighestThreshold ||
+      (threshold.size() > 1 && threshold[0] == '0')) {
     errors.push_back({settings.threshold.origin,
                       "THRESHOLD must be a whole percent from 1 to 99, not " + Shown(threshold)});
   }

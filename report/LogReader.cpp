@@ -217,9 +217,10 @@ bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
       std::memcmp(data + n - kEnd, record_format::kWarningEnd, kEnd) != 0) {
     return false;
   }
+  constexpr std::size_t kDigits = record_format::kThresholdDigits;
   std::size_t digits = 0;
-  while (digits < 3 && IsDigit(data[n - kEnd - 1 - digits])) ++digits;
-  if (digits == 0 || digits > 2 || data[n - kEnd - digits] == '0') return false;
+  while (digits <= kDigits && IsDigit(data[n - kEnd - 1 - digits])) ++digits;
+  if (digits == 0 || digits > kDigits || data[n - kEnd - digits] == '0') return false;
   const std::size_t warning = n - kEnd - digits - kStart;
   if (warning < 1 || data[warning - 1] != comma ||
       std::memcmp(data + warning, record_format::kWarningStart, kStart) != 0) {
@@ -227,6 +228,9 @@ bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
   }
   int threshold = data[n - kEnd - 1] - '0';
   if (digits == 2) threshold += 10 * (data[n - kEnd - 2] - '0');
+  if (threshold < record_format::kLowestThreshold || threshold > record_format::kHighestThreshold) {
+    return false;
+  }
   const std::size_t last = warning - 1;
   // The date and the time end at the first two commas.
   const void* c1 = std::memchr(data, comma, last);
