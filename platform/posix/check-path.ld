@@ -1,5 +1,10 @@
-/* The code a check that finds enough space runs, in one place: written by
-   bench/check-path-layout from a run of `corvane 1 1`. */
+/* The code a check that finds enough space runs, in one stretch after the
+   PLT, so that the check maps few of the program's pages: the start-up
+   code, the check's own namespaces (Module1, platform), and the parts of
+   the C++ runtime they use (wide and narrow strings, new and delete, the
+   runtime's start-up). Matched by name, so that no change of a function's
+   signature needs this file changed; e2e.check_layout checks that every
+   function `corvane 1 1` runs lies here. */
 SECTIONS
 {
   .text.check :
@@ -9,31 +14,10 @@ SECTIONS
     *crti.o(.text .text.*)
     *crtbeginS.o(.text .text.*)
     *(.text.startup .text.startup.*)
-    *(.text._ZN8platform8FromAnsiERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
-    *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9push_backEc)
-    *(.text._ZN8platform19GetDiskFreeSpaceExAEPKcPmS2_S2_)
-    *(.text._ZN7Module116ReadSmallIntegerERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERb)
-    *(.text._ZN8platform6ToAnsiERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEE)
-    *(.text._ZN7Module110DiskFigureENSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEERKs)
-    *(.text._ZN7Module114SplitArgumentsB5cxx11Es)
-    *(.text._ZN7Module14MainEv)
-    *(.text._ZN8platform16NextArgumentCharERNS_14ArgumentCursorERw)
-    *(.text._Znwm)
-    *(.text._ZN7Module112RoundToInt32Ed)
-    *(.text._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEE9push_backEw)
-    *(.text._ZN8platform9DecodeOneEPKcmRw)
-    *(.text._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEE9_M_mutateEmmPKwm)
-    *(.text._ZN7Module113RoundHalfEvenEd)
-    *(.text._ZN7Module116WindowsDirectoryB5cxx11Ev)
-    *(.text._ZN7Module112RoundToInt16Ed)
-    *(.text._ZNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEE10_M_replaceEmmPKwm)
-    *(.text._GLOBAL__sub_I_eh_alloc.cc)
-    *(.text._ZN8platform5ClockEv)
-    *(.text._ZdlPv)
-    *(.text._ZN7Module14TrimERKNSt7__cxx1112basic_stringIwSt11char_traitsIwESaIwEEE)
-    *(.text._ZN8platform5StartEiPPc)
-    *(.text._ZdlPvm)
-    *(.text._ZN8platform20GetWindowsDirectoryAEPcj)
+    *(.text._ZN7Module1* .text._ZN8platform*)
+    *(.text._ZNSt7__cxx1112basic_string*)
+    *(.text._Znwm .text._Znam .text._ZdlPv .text._ZdlPvm .text._ZdaPv)
+    *(.text._GLOBAL__sub_I_*)
   }
 }
 INSERT BEFORE .text;

@@ -29,8 +29,8 @@ target_link_libraries(corvane PRIVATE corvane_logic corvane_posix corvane_runtim
 # Relative relocations packed (DT_RELR): the dynamic loader applies them in
 # a fraction of the time.
 target_link_options(corvane PRIVATE -Wl,-z,pack-relative-relocs)
-# The code a check runs, in one stretch after the PLT (bench/check-path-layout
-# writes the list): the check then maps few of the program's pages.
+# The code a check runs, in one stretch after the PLT (matched by namespace):
+# the check then maps few of the program's pages.
 target_link_options(corvane PRIVATE -Wl,-T,${PROJECT_SOURCE_DIR}/platform/posix/check-path.ld)
 set_target_properties(corvane PROPERTIES LINK_DEPENDS ${PROJECT_SOURCE_DIR}/platform/posix/check-path.ld)
 foreach(layer corvane_posix corvane_logic)

@@ -3,8 +3,8 @@
 # start of the program's code (.init, the PLT and .text.check), so that the
 # kernel maps few of its pages: every function of the program that
 # `corvane 1 1` executes, as callgrind sees it, is in that stretch. A
-# function outside it means platform/posix/check-path.ld is stale: write it
-# again with bench/check-path-layout.
+# function outside it means platform/posix/check-path.ld's patterns miss a
+# name the check now runs: add its namespace or section there.
 source "$(dirname "$0")/lib.sh"
 corvane=$(realpath "$1")
 need valgrind callgrind_annotate readelf nm
@@ -59,7 +59,7 @@ outside = sorted(n for n in ran if n in symbols and not start <= symbols[n] < en
 if unknown:
     sys.exit(f"FAIL: functions without a symbol: {sorted(unknown)}")
 if outside:
-    sys.exit("FAIL: the check runs code outside its stretch (bench/check-path-layout "
-             f"writes the list anew): {outside}")
+    sys.exit("FAIL: the check runs code outside its stretch (platform/posix/check-path.ld's "
+             f"patterns miss it): {outside}")
 print(f"ok: {len(ran)} functions in {end - start} bytes from .init")
 PY
