@@ -59,6 +59,8 @@ while True:
     out.write(s.recv(65536).replace(b"\n", b"|") + b"\n")
 ' "$root/run/systemd/journal/socket" "$SCRATCH/journal" &
 journal_pid=$!
+# Ended however the test ends: it holds the test's output open.
+trap 'kill "$journal_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do [ -S "$root/run/systemd/journal/socket" ] && break; sleep 0.1; done
 journal() { sleep 0.2; cat "$SCRATCH/journal" 2>/dev/null; : >"$SCRATCH/journal"; }
 
@@ -135,7 +137,7 @@ bounded "a conf.d link to /dev/zero" "10-zero.conf: is no regular file"
 rm "$root/etc/corvane/corvane.conf.d/10-zero.conf"
 head -c 1000000 /dev/urandom | base64 >"$root/etc/corvane/corvane.conf.d/20-junk.conf"
 bounded "a megabyte of junk" "20-junk.conf: is larger than 64 KiB"
-yes 'not a setting' | head -n 3000 >"$root/etc/corvane/corvane.conf.d/20-junk.conf"
+for _ in $(seq 3000); do echo 'not a setting'; done >"$root/etc/corvane/corvane.conf.d/20-junk.conf"
 bounded "3000 bad lines" "20-junk.conf: and 2995 more errors"
 rm "$root/etc/corvane/corvane.conf.d/20-junk.conf"
 # The autostart exits 0 when it has nothing to run, so that no user unit
