@@ -5,16 +5,21 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # A ZIP of corvane.exe with a short readme and the logon-script example.
-  install(TARGETS corvane corvane_report RUNTIME DESTINATION .)
+  # A ZIP of corvane.exe with a short readme and the logon-script example,
+  # all in one folder, corvane-VERSION\, so that unzipping scatters nothing.
+  set(kit corvane-${PROJECT_VERSION})
+  install(TARGETS corvane corvane_report RUNTIME DESTINATION ${kit})
   # Text files as Windows reads them: CR LF (Notepad before Windows 10 1809
   # shows LF-only text as one line; COMMAND.COM may not run such a batch).
-  configure_file(${PROJECT_SOURCE_DIR}/docs/win32-readme.txt ${CMAKE_BINARY_DIR}/kit/readme.txt
+  # (In two steps: the report's --help text goes in first, and its lines
+  # get their CRs with the rest.)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/win32-readme.txt ${CMAKE_BINARY_DIR}/kit/readme.lf @ONLY)
+  configure_file(${CMAKE_BINARY_DIR}/kit/readme.lf ${CMAKE_BINARY_DIR}/kit/readme.txt
                  @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/docs/examples/netlogon/corvane.bat
                  ${CMAKE_BINARY_DIR}/kit/corvane.bat @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_BINARY_DIR}/kit/readme.txt DESTINATION .)
-  install(FILES ${CMAKE_BINARY_DIR}/kit/corvane.bat DESTINATION examples)
+  install(FILES ${CMAKE_BINARY_DIR}/kit/readme.txt DESTINATION ${kit})
+  install(FILES ${CMAKE_BINARY_DIR}/kit/corvane.bat DESTINATION ${kit}/examples)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "warns when the system drive is running out of free space")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME corvane-${PROJECT_VERSION}-win32)

@@ -34,54 +34,11 @@
 
 namespace {
 
-#ifdef _WIN32
-#define DEFAULT_PAGE "default: the ANSI code page"
-#else
-#define DEFAULT_PAGE "default: windows-1252"
-#endif
+// The usage and the help text, from report/help.txt (which the Windows
+// kit's readme.txt holds too): the usage is its first lines, up to the
+// first empty one.
+#include "report_help.h"
 
-constexpr char kUsage[] =
-    "usage: corvane-report [-s|--since DATE] [-u|--until DATE] [-c|--computer NAME]\n"
-    "                      [--user NAME] [-b|--by computer|user] [-r|--records]\n"
-    "                      [-R|--rotated] [-f|--format table|csv|json|html]\n"
-    "                      [-e|--encoding CODEPAGE]\n"
-    "                      [FILE|FOLDER...]\n";
-
-constexpr char kHelp[] =
-    "\n"
-    "Reads corvane's shared log (FILE, several, or standard input for none or -;\n"
-    "a FOLDER stands for every *.log file in it, one log a workstation)\n"
-    "and prints one row per computer, the most recent first: its records, when it\n"
-    "was first and last short of space, the user of its last record and the\n"
-    "thresholds crossed; then a line of totals. Lines that are no record (a record\n"
-    "cut short by a full disk, an empty line, junk) are counted and named on\n"
-    "standard error. The files are only read.\n"
-    "\n"
-    "  -s, --since DATE       only records from that day (YYYY-MM-DD) on\n"
-    "  -u, --until DATE       only records up to that day, that day included\n"
-    "  -c, --computer NAME    only that computer's records (any case)\n"
-    "      --user NAME        only that user's records (any case)\n"
-    "  -b, --by user          one row per user: records, computers, first and last\n"
-    "                         seen (--by computer, the default: one per computer)\n"
-    "  -r, --records          the records themselves, cleaned up, in the log's order\n"
-    "  -R, --rotated          each log's rotated logs too, oldest first: LOG.N ...\n"
-    "                         LOG.2.gz LOG.1 (gzip read as it is), then LOG\n"
-    "  -f, --format FORMAT    table (the default), csv (RFC 4180), json or html (one\n"
-    "                         page: records per day, the days each computer was\n"
-    "                         short, the table; no script, nothing fetched)\n"
-    "  -e, --encoding PAGE    the code page of names that are not UTF-8\n"
-    "                         (" DEFAULT_PAGE
-    ")\n"
-    "  -h, --help             this text\n"
-    "  -V, --version          the version\n"
-    "\n"
-    "An option's value may follow it after = (--since=2026-12-01) or, for a\n"
-    "short one, at once (-fcsv); -- ends the options.\n"
-    "\n"
-    "Exit status: 0 when every file was read (lines that are no record\n"
-    "included), 1 when a file could not be opened, was cut short while it was\n"
-    "read, a folder holds no log or the output could not be written, 2 for a\n"
-    "usage error.\n";
 
 struct Options {
   std::string encoding;  // empty: the default
@@ -582,8 +539,7 @@ std::string Apply(const Option& option, const std::string& value, Options& optio
   const std::string name = option.name;
   const std::string wants = "--" + name + " wants " + (option.value ? option.value : "");
   if (name == "help") {
-    Write(kUsage);
-    Write(kHelp);
+    Write(kHelpText);
     done = true;
   } else if (name == "version") {
     Write("corvane-report " CORVANE_VERSION "\n");
@@ -630,6 +586,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
   report::streams::Open();
+  report::streams::TextLineEnds(true);  // --help and --version are text too
   Options options;
   bool onlyFiles = false;
   bool done = false;  // --help or --version: nothing to read
@@ -693,6 +650,7 @@ int main(int argc, char** argv) {
   if (options.files.empty()) options.files.push_back("-");
 
   // Notepad and Excel read a file as UTF-8 by its mark; JSON has none.
+  report::streams::TextLineEnds(options.format != report::Format::Json);
   if (options.format != report::Format::Json && report::streams::OutputTakesByteOrderMark()) {
     Write("\xEF\xBB\xBF");
   }

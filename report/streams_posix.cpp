@@ -17,6 +17,8 @@ bool OutputTakesByteOrderMark() {
   return false;
 }
 
+void TextLineEnds(bool) {}
+
 void Out(std::string_view utf8) {
   if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() && outError == 0) {
     outError = errno != 0 ? errno : EIO;

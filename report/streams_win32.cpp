@@ -23,6 +23,20 @@ struct Stream {
 };
 
 Stream out, err;
+bool textLineEnds = false;
+bool afterCr = false;  // standard output's last byte was a CR
+
+// LF as CR LF, where no CR comes before it already (CSV's rows have one).
+std::string WithCrLf(std::string_view text) {
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n' && !afterCr) converted.push_back('\r');
+    converted.push_back(c);
+    afterCr = c == '\r';
+  }
+  return converted;
+}
 UINT consolePage = 0;
 std::map<char32_t, std::string> inPage;  // a character's bytes in consolePage
 
@@ -116,8 +130,16 @@ bool OutputTakesByteOrderMark() {
   return low == 0 && high == 0;
 }
 
+void TextLineEnds(bool on) {
+  textLineEnds = on;
+}
+
 void Out(std::string_view utf8) {
-  out.pending.append(utf8);
+  if (textLineEnds && !out.console) {
+    out.pending += WithCrLf(utf8);
+  } else {
+    out.pending.append(utf8);
+  }
   if (out.pending.size() >= (1 << 16)) {
     Write(out, out.pending);
     out.pending.clear();

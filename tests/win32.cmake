@@ -18,7 +18,8 @@ corvane_e2e(wine_versions WINE DISPLAY TIMEOUT 900
             ARGS ${exe} ${wine_run} ${shots} $<TARGET_FILE:version_probe>)
 
 # The ZIP for Windows administrators: the programs, the readme, the logon script.
-corvane_e2e(zip_kit ARGS ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${PROJECT_VERSION})
+corvane_e2e(zip_kit ARGS ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${PROJECT_VERSION}
+            ${PROJECT_SOURCE_DIR}/report/help.txt)
 
 # The shared log on the network client rig, under Wine. netfs is a Linux
 # program (FUSE), built with the build machine's own compiler.

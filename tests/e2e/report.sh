@@ -18,7 +18,30 @@ run() {  # run ARGS...: sets OUT, ERR, RC
   RC=$?
   set -e
   unmark out
+  windows_line_ends out "$@"
   OUT=$(cat out) ERR=$(tr -d '\r' <err)  # a Windows console program ends its lines with CR LF there
+}
+
+# corvane-report.exe writes text to a file with CR LF line ends, JSON with
+# LF: checked on every run, and the text's CRs then taken off again where
+# Linux's form has none (its CSV ends rows with CR LF on both platforms).
+windows_line_ends() {  # windows_line_ends FILE ARGS...
+  case "${report[*]}" in *.exe*) ;; *) return 0 ;; esac
+  local file=$1 form=text
+  shift
+  local args=" $* "
+  case $args in *json*) form=json ;; *csv*) form=csv ;; esac
+  python3 - "$file" "$form" <<'PY' || fail "line ends of $*: $(head -c 300 "$file" | od -c | head -5)"
+import sys
+data, form = open(sys.argv[1], "rb").read(), sys.argv[2]
+bare = data.count(b"\n") - data.count(b"\r\n")
+if form == "json":
+    assert b"\r" not in data, "JSON with a CR"
+else:
+    assert bare == 0, f"{bare} LFs without a CR"
+if form == "text":
+    open(sys.argv[1], "wb").write(data.replace(b"\r\n", b"\n"))
+PY
 }
 
 # corvane-report.exe begins a table or CSV it writes to a new file with a
@@ -40,6 +63,7 @@ set +e
 "${report[@]}" <quirks.log >stdin.out 2>/dev/null
 set -e
 unmark stdin.out
+windows_line_ends stdin.out
 cmp -s stdin.out "$fixtures/quirks.table" || fail "standard input: $(cat stdin.out)"
 run quirks.log quirks.log
 grep -q '^16 records from 4 computers' out || fail "two files: $OUT"
@@ -184,6 +208,7 @@ set +e
 "${report[@]}" <large.log >piped.out 2>piped.err
 set -e
 unmark piped.out
+windows_line_ends piped.out
 tr -d '\r' <piped.err | sed 's/(standard input)/large.log/g' >piped.err2
 cmp -s large.out piped.out || fail "large: the table differs from one pass: $(diff large.out piped.out | head)"
 cmp -s large.err piped.err2 || fail "large: standard error differs: $(cat large.err) / $(cat piped.err2)"

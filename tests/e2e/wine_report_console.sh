@@ -71,6 +71,10 @@ table = raw[3:].decode("utf-8").replace("\r", "")
 piped = open(pipe, "rb").read()
 check(piped.decode("utf-8").replace("\r", "") == table, "a pipe gets other text than a file (or a mark)")
 check(json.loads(open(js, "rb").read().decode("utf-8")) is not None, "JSON")
+# Text to a file or a pipe with CR LF line ends, for every Notepad; JSON with LF.
+for name, data in (("a file", raw), ("a pipe", piped)):
+    check(data.count(b"\n") == data.count(b"\r\n") > 0, f"{name} gets LFs without a CR")
+check(b"\r" not in open(js, "rb").read(), "JSON holds a CR")
 # The records as the workstations meant them: the exe wrote its own in the
 # ANSI code page.
 written = open(log, "rb").read().split(b"\r\n")[0].decode(ansi).split(",")

@@ -4,16 +4,28 @@
 # CR LF line ends only (Notepad before Windows 10 1809 shows LF-only text as
 # one line; COMMAND.COM may not run such a batch file).
 source "$(dirname "$0")/lib.sh"
-cpack_config=$1 version=$2
+cpack_config=$1 version=$2 help=$3
 need cpack unzip python3
 scratch
 cpack --config "$cpack_config" -G ZIP -B "$SCRATCH" >/dev/null
 zip=$SCRATCH/corvane-$version-win32.zip
 [ -f "$zip" ] || fail "no ZIP: $(ls "$SCRATCH")"
-[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = 'corvane-report.exe corvane.exe examples/ examples/corvane.bat readme.txt ' ] ||
+# One folder, corvane-VERSION, holding everything: unzipped, nothing is
+# scattered over the folder it was unzipped in.
+top=corvane-$version
+want="$top/ $top/corvane-report.exe $top/corvane.exe $top/examples/ $top/examples/corvane.bat $top/readme.txt "
+[ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "$want" ] ||
   fail "the ZIP holds: $(unzip -Z1 "$zip" | xargs)"
-mkdir "$SCRATCH/x"
-unzip -q "$zip" -d "$SCRATCH/x"
+mkdir "$SCRATCH/unzipped"
+unzip -q "$zip" -d "$SCRATCH/unzipped"
+ln -s "$SCRATCH/unzipped/$top" "$SCRATCH/x"
+# readme.txt's option list is the report's own --help text, every line of it.
+python3 - "$SCRATCH/x/readme.txt" "$help" <<'PY' || fail "readme.txt lacks the report's --help text"
+import sys
+readme = open(sys.argv[1], "rb").read().decode("utf-8").replace("\r\n", "\n")
+for line in open(sys.argv[2], encoding="utf-8").read().replace("@DEFAULT_PAGE@", "default: the ANSI code page").splitlines():
+    assert line in readme, line
+PY
 for f in readme.txt examples/corvane.bat; do
   python3 - "$SCRATCH/x/$f" <<'PY' || fail "$f: $(head -c 200 "$SCRATCH/x/$f" | od -c | head -3)"
 import sys
