@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/win32/form_style.h"
 #include "platform/win32/resource.h"
+#include "platform/win32/window_api.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ struct View {
 };
 
 COLORREF Resolve(OleColor color) {
-  if (color & kSystemColorFlag) return GetSysColor(int(color & 0xFF));
+  if (color & kSystemColorFlag) return Win().GetSysColor(int(color & 0xFF));
   return COLORREF(color & 0x00FFFFFF);  // 0x00BBGGRR is a COLORREF already
 }
 
@@ -46,7 +47,7 @@ RECT ControlRect(const View& v, const ShownControl& c) {
 
 HFONT MakeFont(const Font& font, int dpiY) {
   if (font.name.empty()) return nullptr;
-  return CreateFontA(-int(font.size * dpiY / 72.0 + 0.5), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+  return Win().CreateFontA(-int(font.size * dpiY / 72.0 + 0.5), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
                      FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
 }
@@ -56,7 +57,7 @@ HFONT MakeFont(const Font& font, int dpiY) {
 HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
   if (name != "logo" && name != "logo@2x") return nullptr;
   return static_cast<HBITMAP>(
-      LoadImageA(instance, MAKEINTRESOURCEA(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+      Win().LoadImageA(instance, MAKEINTRESOURCEA(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 // The picture's transparent colour as a monochrome mask (1 where
@@ -65,45 +66,45 @@ HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
 // whatever is below: the way every Windows since 3.0 can.
 HBITMAP MakeMask(HBITMAP picture) {
   BITMAP info;
-  if (picture == nullptr || GetObjectA(picture, sizeof info, &info) == 0) return nullptr;
-  HBITMAP mask = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
-  HDC source = CreateCompatibleDC(nullptr), target = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldSource = SelectObject(source, picture), oldTarget = SelectObject(target, mask);
-  SetBkColor(source, kTransparentKey);  // colour to monochrome: the back colour gives 1
-  BitBlt(target, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-  SetBkColor(source, RGB(0, 0, 0));  // monochrome to colour: 1 gives the back colour
-  SetTextColor(source, RGB(255, 255, 255));
-  BitBlt(source, 0, 0, info.bmWidth, info.bmHeight, target, 0, 0, SRCAND);
-  SelectObject(source, oldSource);
-  SelectObject(target, oldTarget);
-  DeleteDC(source);
-  DeleteDC(target);
+  if (picture == nullptr || Win().GetObjectA(picture, sizeof info, &info) == 0) return nullptr;
+  HBITMAP mask = Win().CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+  HDC source = Win().CreateCompatibleDC(nullptr), target = Win().CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSource = Win().SelectObject(source, picture), oldTarget = Win().SelectObject(target, mask);
+  Win().SetBkColor(source, kTransparentKey);  // colour to monochrome: the back colour gives 1
+  Win().BitBlt(target, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+  Win().SetBkColor(source, RGB(0, 0, 0));  // monochrome to colour: 1 gives the back colour
+  Win().SetTextColor(source, RGB(255, 255, 255));
+  Win().BitBlt(source, 0, 0, info.bmWidth, info.bmHeight, target, 0, 0, SRCAND);
+  Win().SelectObject(source, oldSource);
+  Win().SelectObject(target, oldTarget);
+  Win().DeleteDC(source);
+  Win().DeleteDC(target);
   return mask;
 }
 
 void DrawPicture(HDC dc, HBITMAP picture, HBITMAP mask, const RECT& r) {
   BITMAP info;
-  if (GetObjectA(picture, sizeof info, &info) == 0) return;
-  HDC source = CreateCompatibleDC(dc);
+  if (Win().GetObjectA(picture, sizeof info, &info) == 0) return;
+  HDC source = Win().CreateCompatibleDC(dc);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  SetStretchBltMode(dc, COLORONCOLOR);
-  const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
-  const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
-  HGDIOBJ old = SelectObject(source, mask);
-  StretchBlt(dc, r.left, r.top, w, h, source, 0, 0, info.bmWidth, info.bmHeight, SRCAND);
-  SelectObject(source, picture);
-  StretchBlt(dc, r.left, r.top, w, h, source, 0, 0, info.bmWidth, info.bmHeight, SRCPAINT);
-  SelectObject(source, old);
-  SetBkColor(dc, back);
-  SetTextColor(dc, text);
-  DeleteDC(source);
+  Win().SetStretchBltMode(dc, COLORONCOLOR);
+  const COLORREF back = Win().SetBkColor(dc, RGB(255, 255, 255));
+  const COLORREF text = Win().SetTextColor(dc, RGB(0, 0, 0));
+  HGDIOBJ old = Win().SelectObject(source, mask);
+  Win().StretchBlt(dc, r.left, r.top, w, h, source, 0, 0, info.bmWidth, info.bmHeight, SRCAND);
+  Win().SelectObject(source, picture);
+  Win().StretchBlt(dc, r.left, r.top, w, h, source, 0, 0, info.bmWidth, info.bmHeight, SRCPAINT);
+  Win().SelectObject(source, old);
+  Win().SetBkColor(dc, back);
+  Win().SetTextColor(dc, text);
+  Win().DeleteDC(source);
 }
 
 // The form has been unloaded: the modal loop is woken, whatever message
 // brought it here (one sent from another process included), and ends.
 void Finish(View& v) {
   v.done = true;
-  if (v.window != nullptr) PostMessageA(v.window, WM_NULL, 0, 0);
+  if (v.window != nullptr) Win().PostMessageA(v.window, WM_NULL, 0, 0);
 }
 
 // Runs one form event (the form never throws); the form unloaded, the
@@ -115,22 +116,22 @@ void Run(View& v, const std::function<bool(FormEvents&)>& event) {
 
 void Paint(View& v, HDC dc) {
   RECT client;
-  GetClientRect(v.window, &client);
-  FillRect(dc, &client, v.back);
-  SetBkMode(dc, TRANSPARENT);
+  Win().GetClientRect(v.window, &client);
+  Win().FillRect(dc, &client, v.back);
+  Win().SetBkMode(dc, TRANSPARENT);
   const auto& controls = v.form->controls;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ShownControl& c = controls[i];
     if (c.kind == ControlKind::CommandButton) continue;  // a window of its own
     RECT r = ControlRect(v, c);
     if (c.backColor != kNoColor) {
-      HBRUSH brush = CreateSolidBrush(Resolve(c.backColor));
-      FillRect(dc, &r, brush);
-      DeleteObject(brush);
+      HBRUSH brush = Win().CreateSolidBrush(Resolve(c.backColor));
+      Win().FillRect(dc, &r, brush);
+      Win().DeleteObject(brush);
     }
     switch (c.kind) {
       case ControlKind::Frame:
-        DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+        Win().DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
         break;
       case ControlKind::Picture:
         // The picture fills the control: its size in twips is the control's,
@@ -140,16 +141,16 @@ void Paint(View& v, HDC dc) {
         }
         break;
       case ControlKind::Label: {
-        HGDIOBJ old = v.fonts[i] ? SelectObject(dc, v.fonts[i]) : nullptr;
-        SetTextColor(dc, Resolve(c.foreColor));
+        HGDIOBJ old = v.fonts[i] ? Win().SelectObject(dc, v.fonts[i]) : nullptr;
+        Win().SetTextColor(dc, Resolve(c.foreColor));
         UINT format = DT_NOPREFIX;
         format |= v.whole[i]   ? UINT{DT_SINGLELINE | DT_NOCLIP}
                   : c.wordWrap ? UINT{DT_WORDBREAK}
                                : UINT{DT_SINGLELINE};
         format |= c.centred ? UINT{DT_CENTER} : UINT{DT_LEFT};
         const std::string caption = ToAnsi(c.caption);
-        DrawTextA(dc, caption.c_str(), int(caption.size()), &r, format);
-        if (old) SelectObject(dc, old);
+        Win().DrawTextA(dc, caption.c_str(), int(caption.size()), &r, format);
+        if (old) Win().SelectObject(dc, old);
         break;
       }
       case ControlKind::CommandButton:
@@ -166,42 +167,42 @@ void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
   const ShownControl& c = v.form->controls[index];
   RECT r = item.rcItem;
   const bool pushed = (item.itemState & ODS_SELECTED) != 0;
-  HBRUSH brush = CreateSolidBrush(Resolve(c.backColor));  // the form decided it
-  FillRect(item.hDC, &r, brush);
-  DeleteObject(brush);
-  DrawEdge(item.hDC, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  SetBkMode(item.hDC, TRANSPARENT);
-  SetTextColor(item.hDC, Resolve(c.foreColor));
-  HGDIOBJ old = v.fonts[index] ? SelectObject(item.hDC, v.fonts[index]) : nullptr;
+  HBRUSH brush = Win().CreateSolidBrush(Resolve(c.backColor));  // the form decided it
+  Win().FillRect(item.hDC, &r, brush);
+  Win().DeleteObject(brush);
+  Win().DrawEdge(item.hDC, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  Win().SetBkMode(item.hDC, TRANSPARENT);
+  Win().SetTextColor(item.hDC, Resolve(c.foreColor));
+  HGDIOBJ old = v.fonts[index] ? Win().SelectObject(item.hDC, v.fonts[index]) : nullptr;
   RECT text = r;
-  if (pushed) OffsetRect(&text, 1, 1);
+  if (pushed) Win().OffsetRect(&text, 1, 1);
   const std::string caption = ToAnsi(c.caption);
-  DrawTextA(item.hDC, caption.c_str(), int(caption.size()), &text,
+  Win().DrawTextA(item.hDC, caption.c_str(), int(caption.size()), &text,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  if (old) SelectObject(item.hDC, old);
+  if (old) Win().SelectObject(item.hDC, old);
   if (item.itemState & ODS_FOCUS) {
     RECT focus = r;
-    InflateRect(&focus, -4, -4);
-    DrawFocusRect(item.hDC, &focus);
+    Win().InflateRect(&focus, -4, -4);
+    Win().DrawFocusRect(item.hDC, &focus);
   }
 }
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* v = reinterpret_cast<View*>(GetWindowLongA(window, GWL_USERDATA));
+  auto* v = reinterpret_cast<View*>(Win().GetWindowLongA(window, GWL_USERDATA));
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(create->lpCreateParams));
-    return DefWindowProcA(window, message, wParam, lParam);
+    Win().SetWindowLongA(window, GWL_USERDATA, reinterpret_cast<LONG>(create->lpCreateParams));
+    return Win().DefWindowProcA(window, message, wParam, lParam);
   }
-  if (v == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (v == nullptr) return Win().DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
+      HDC dc = Win().BeginPaint(window, &ps);
       Paint(*v, dc);
-      EndPaint(window, &ps);
+      Win().EndPaint(window, &ps);
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -225,23 +226,23 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       Run(*v, [](FormEvents& e) { return e.Closed(); });
       return 0;
     default:
-      return DefWindowProcA(window, message, wParam, lParam);
+      return Win().DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
 }  // namespace
 
 int TextWidth(const Font& font, const std::wstring& text, int dpi) {
-  HDC dc = CreateCompatibleDC(nullptr);
+  HDC dc = Win().CreateCompatibleDC(nullptr);
   if (dc == nullptr) return -1;
   HFONT made = MakeFont(font, dpi);
-  HGDIOBJ old = made != nullptr ? SelectObject(dc, made) : nullptr;
+  HGDIOBJ old = made != nullptr ? Win().SelectObject(dc, made) : nullptr;
   const std::string bytes = ToAnsi(text);
   RECT r{0, 0, 0, 0};
-  DrawTextA(dc, bytes.c_str(), int(bytes.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  if (old != nullptr) SelectObject(dc, old);
-  if (made != nullptr) DeleteObject(made);
-  DeleteDC(dc);
+  Win().DrawTextA(dc, bytes.c_str(), int(bytes.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  if (old != nullptr) Win().SelectObject(dc, old);
+  if (made != nullptr) Win().DeleteObject(made);
+  Win().DeleteDC(dc);
   return int(r.right - r.left);
 }
 
@@ -256,26 +257,26 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = FormProc;
   wc.hInstance = v.instance;
-  wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  wc.hCursor = Win().LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
   if (!form.icon.empty()) {
     wc.hIcon = static_cast<HICON>(
-        LoadImageA(v.instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 32, 32, 0));
+        Win().LoadImageA(v.instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 32, 32, 0));
     wc.hIconSm = static_cast<HICON>(
-        LoadImageA(v.instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 16, 16, 0));
+        Win().LoadImageA(v.instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 16, 16, 0));
   }
   wc.lpszClassName = kClassName;
-  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+  if (!Win().RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw Failure("cannot register the window class");
   }
 
-  HDC screen = GetDC(nullptr);
-  v.dpiX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  v.dpiY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
+  HDC screen = Win().GetDC(nullptr);
+  v.dpiX = screen ? Win().GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  v.dpiY = screen ? Win().GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) Win().ReleaseDC(nullptr, screen);
   if (v.dpiX <= 0) v.dpiX = 96;
   if (v.dpiY <= 0) v.dpiY = 96;
 
-  v.back = CreateSolidBrush(Resolve(form.backColor));
+  v.back = Win().CreateSolidBrush(Resolve(form.backColor));
   for (const ShownControl& c : form.controls) {
     const bool texty = c.kind == ControlKind::Label || c.kind == ControlKind::CommandButton;
     v.fonts.push_back(texty ? MakeFont(c.font, v.dpiY) : nullptr);
@@ -291,19 +292,19 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   const DWORD style = FormStyle(form), exStyle = FormExStyle(form);
   RECT outer{0, 0, corvane_twips_to_pixels(form.clientWidth, v.dpiX),
              corvane_twips_to_pixels(form.clientHeight, v.dpiY)};
-  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  Win().AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   if (form.centred) {
-    x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    x = (Win().GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    y = (Win().GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  v.window = CreateWindowExA(exStyle, kClassName, ToAnsi(form.title).c_str(), style, x, y, width,
+  v.window = Win().CreateWindowExA(exStyle, kClassName, ToAnsi(form.title).c_str(), style, x, y, width,
                              height, nullptr, nullptr, v.instance, &v);
   if (v.window == nullptr) {
     for (HFONT f : v.fonts)
-      if (f) DeleteObject(f);
-    DeleteObject(v.back);
+      if (f) Win().DeleteObject(f);
+    Win().DeleteObject(v.back);
     throw Failure("cannot create the window");
   }
 
@@ -312,47 +313,47 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     const ShownControl& c = form.controls[i];
     if (c.kind != ControlKind::CommandButton) continue;
     const RECT r = ControlRect(v, c);
-    HWND button = CreateWindowExA(
+    HWND button = Win().CreateWindowExA(
         0, "BUTTON", ToAnsi(c.caption).c_str(),
         WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | (c.tabStop ? WS_TABSTOP : 0), r.left, r.top,
         r.right - r.left, r.bottom - r.top, v.window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + i)), v.instance, nullptr);
-    if (button && v.fonts[i]) SendMessageA(button, WM_SETFONT, WPARAM(v.fonts[i]), FALSE);
+    if (button && v.fonts[i]) Win().SendMessageA(button, WM_SETFONT, WPARAM(v.fonts[i]), FALSE);
     if (button && c.tabStop && focus == nullptr) focus = button;
   }
 
-  ShowWindow(v.window, SW_SHOW);
-  UpdateWindow(v.window);
-  SetForegroundWindow(v.window);
-  SetFocus(focus ? focus : v.window);
+  Win().ShowWindow(v.window, SW_SHOW);
+  Win().UpdateWindow(v.window);
+  Win().SetForegroundWindow(v.window);
+  Win().SetFocus(focus ? focus : v.window);
 
   // Modal: this loop runs until the form is unloaded. Every typed character
   // goes to the form first (which passes it to its KeyPress with key
   // preview), then to the control that has the focus.
   MSG msg;
   while (!v.done) {
-    const int got = GetMessageA(&msg, nullptr, 0, 0);
+    const int got = Win().GetMessageA(&msg, nullptr, 0, 0);
     if (got <= 0) {
-      if (got == 0) PostQuitMessage(int(msg.wParam));
+      if (got == 0) Win().PostQuitMessage(int(msg.wParam));
       break;
     }
-    if (msg.message == WM_CHAR && (msg.hwnd == v.window || IsChild(v.window, msg.hwnd))) {
+    if (msg.message == WM_CHAR && (msg.hwnd == v.window || Win().IsChild(v.window, msg.hwnd))) {
       const int key = int(msg.wParam);
       Run(v, [=](FormEvents& e) { return e.KeyPressed(key); });
       if (v.done) break;
     }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    Win().TranslateMessage(&msg);
+    Win().DispatchMessageA(&msg);
   }
 
-  DestroyWindow(v.window);
+  Win().DestroyWindow(v.window);
   for (HFONT f : v.fonts)
-    if (f) DeleteObject(f);
+    if (f) Win().DeleteObject(f);
   for (HBITMAP b : v.pictures)
-    if (b) DeleteObject(b);
+    if (b) Win().DeleteObject(b);
   for (HBITMAP b : v.masks)
-    if (b) DeleteObject(b);
-  DeleteObject(v.back);
+    if (b) Win().DeleteObject(b);
+  Win().DeleteObject(v.back);
 }
 
 }  // namespace platform

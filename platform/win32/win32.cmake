@@ -8,10 +8,12 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-
 add_executable(corvane WIN32 platform/win32/main.cpp platform/win32/process.cpp
                        platform/win32/win32_platform.cpp platform/win32/plain_number.cpp
                        platform/win32/form_window.cpp platform/win32/form_style.cpp
+                       platform/win32/window_api.cpp
                        platform/win32/corvane.rc)
 target_include_directories(corvane PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(corvane PRIVATE corvane_logic corvane_runtime corvane_warnings advapi32 gdi32
-                      user32 kernel32)
+# kernel32 alone: the window, drawing and account libraries are loaded where
+# first needed (window_api.h, GetUserNameA).
+target_link_libraries(corvane PRIVATE corvane_logic corvane_runtime corvane_warnings kernel32)
 set_target_properties(corvane PROPERTIES OUTPUT_NAME corvane SUFFIX .exe)
 # Stripped; the link map tells the tests where data lies inside .text.
 target_link_options(corvane PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane.map)

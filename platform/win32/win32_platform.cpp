@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/win32/window_api.h"
 
 namespace platform {
 
@@ -101,8 +102,17 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytes
 }
 
 BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
+  // ADVAPI32, loaded for the record that needs the name, not at every start.
+  using Function = ::BOOL(WINAPI*)(LPSTR, LPDWORD);
+  static const Function function = [] {
+    const HMODULE advapi32 = LoadLibraryA("advapi32.dll");
+    return advapi32 == nullptr ? Function(nullptr)
+                               : reinterpret_cast<Function>(reinterpret_cast<void*>(
+                                     GetProcAddress(advapi32, "GetUserNameA")));
+  }();
+  if (function == nullptr) return 0;
   ::DWORD size = *pcbBuffer;
-  const ::BOOL ok = ::GetUserNameA(lpBuffer, &size);
+  const ::BOOL ok = function(lpBuffer, &size);
   *pcbBuffer = size;
   return ok;
 }
@@ -181,11 +191,19 @@ DateTimeSeparators UserDateTimeSeparators() {
   return {LocaleText(LOCALE_SDATE, L"/"), LocaleText(LOCALE_STIME, L":")};
 }
 
+// Kernel32's LCMapStringA (in every Windows from 95 on), not USER32's
+// CharUpperBuffA: a record needs no window library. The user's locale and
+// its code page, whole characters of a double-byte page included.
 std::wstring UpperCase(const std::wstring& text) {
-  std::string bytes = ToAnsi(text);
+  const std::string bytes = ToAnsi(text);
   if (bytes.empty()) return {};
-  CharUpperBuffA(bytes.data(), ::DWORD(bytes.size()));
-  return FromAnsi(bytes);
+  const int n = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, bytes.data(), int(bytes.size()),
+                             nullptr, 0);
+  if (n <= 0) throw Failure("no upper case");
+  std::string upper(std::size_t(n), '\0');
+  LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, bytes.data(), int(bytes.size()), upper.data(),
+               n);
+  return FromAnsi(upper);
 }
 
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
@@ -196,8 +214,8 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
     shown += text[i];
     if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n')) shown += L'\n';
   }
-  if (MessageBoxA(nullptr, ToAnsi(shown).c_str(), ToAnsi(caption).c_str(),
-                  style | MB_SETFOREGROUND) == 0) {
+  if (Win().MessageBoxA(nullptr, ToAnsi(shown).c_str(), ToAnsi(caption).c_str(),
+                        style | MB_SETFOREGROUND) == 0) {
     throw Failure("message box failed");
   }
 }

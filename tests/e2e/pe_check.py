@@ -63,9 +63,11 @@ if pe.OPTIONAL_HEADER.Subsystem != want_subsystem:
 imports = {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT}
 if not imports <= SYSTEM_DLLS:
     fail(f"imports DLLs Windows does not ship: {sorted(imports - SYSTEM_DLLS)}")
-for needed in ("kernel32.dll",) if console else ("kernel32.dll", "advapi32.dll", "user32.dll"):
-    if needed not in imports:
-        fail(f"{needed} not imported")
+# Both programs import kernel32 and the C runtime alone: corvane.exe loads
+# the window, drawing and account libraries where it first needs them, so a
+# check that shows nothing pays for none of them.
+if imports != {"kernel32.dll", "msvcrt.dll"}:
+    fail(f"imports {sorted(imports)}, want kernel32.dll and msvcrt.dll alone")
 
 # Every function it imports is one that Windows 95 and NT 4.0 both export.
 allowed = allowed_imports()
