@@ -94,10 +94,11 @@ whole "$T/server/corvane.log" 2001
 [ "$elapsed" -ge 2000 ] && [ "$elapsed" -lt 15000 ] || fail "a held lock: the run took $elapsed ms"
 echo "under Wine, a lock that is never let go: the record landed without it after $elapsed ms"
 
-# A server that stops answering is not tested here: Wine's threads are Linux
-# threads, and a process with one stuck in the kernel cannot end, so under
-# Wine the worker thread's wait holds the process however soon its main
-# thread is done (e2e.network_log tests the deadline of the Linux program).
+# A server that stops answering is not tested here: the threads of Wine are
+# Linux threads, and a process with one stuck in the kernel cannot end, so
+# under Wine the wait of the worker thread holds the process however soon
+# the main thread is done (e2e.network_log tests the deadline of the Linux
+# program).
 
 # Windows 95 on a local disk.
 cp "$EXE" "$drive_c/t/corvane95.exe"
