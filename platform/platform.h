@@ -9,6 +9,7 @@
 // platform::Failure; the caller's failure policy decides what follows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -293,14 +294,9 @@ inline FormText ReadingText(const ShownForm& form) {
     if (c.kind == ControlKind::CommandButton && out.button.empty()) out.button = c.caption;
   }
   // Stable: labels at one place keep the form's order.
-  for (std::size_t i = 1; i < labels.size(); ++i) {
-    for (std::size_t j = i; j > 0; --j) {
-      const ShownControl& a = *labels[j - 1];
-      const ShownControl& b = *labels[j];
-      if (a.top < b.top || (a.top == b.top && a.left <= b.left)) break;
-      std::swap(labels[j - 1], labels[j]);
-    }
-  }
+  std::stable_sort(labels.begin(), labels.end(), [](const ShownControl* a, const ShownControl* b) {
+    return a->top < b->top || (a->top == b->top && a->left < b->left);
+  });
   for (const ShownControl* label : labels) {
     if (!out.text.empty()) out.text += L'\n';
     out.text += label->caption;

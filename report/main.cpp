@@ -34,11 +34,9 @@
 
 namespace {
 
-// The usage and the help text, from report/help.txt (which the Windows
-// kit's readme.txt holds too): the usage is its first lines, up to the
-// first empty one.
+// kHelpText: the usage and the help, from report/help.txt (which the
+// Windows kit's readme.txt holds too).
 #include "report_help.h"
-
 
 struct Options {
   std::string encoding;  // empty: the default
@@ -160,6 +158,14 @@ class Tally {
     }
   }
 
+  // At a line's end: a line that went past kLongestLine counts as no record.
+  bool SkippedOverlong(const std::string& name, Position& at) {
+    if (!at.overlong) return false;
+    at.overlong = false;
+    unreadable.Note(name, ++at.lines);
+    return true;
+  }
+
   // A block of the file: every line it ends, numbered on from `at`. What a
   // line holds past kLongestLine (a run of NULs that a crash left, say) is
   // not kept: the line is counted as no record and skipped to its end, so
@@ -172,19 +178,11 @@ class Tally {
         Carry(block.substr(start), name, at);
         return;
       }
-      if (at.overlong) {
-        at.overlong = false;
-        unreadable.Note(name, ++at.lines);
-      } else if (at.carry.empty()) {
+      if (at.carry.empty() && !at.overlong) {
         Line(block.substr(start, end - start), name, at);
       } else {
         Carry(block.substr(start, end - start), name, at);
-        if (at.overlong) {
-          at.overlong = false;
-          unreadable.Note(name, ++at.lines);
-        } else {
-          Line(at.carry, name, at);
-        }
+        if (!SkippedOverlong(name, at)) Line(at.carry, name, at);
         at.carry.clear();
       }
       start = end + 1;
@@ -193,11 +191,7 @@ class Tally {
 
   // The file's last line, when it has no line end.
   void End(const std::string& name, Position& at) {
-    if (at.overlong) {
-      at.overlong = false;
-      unreadable.Note(name, ++at.lines);
-    }
-    if (at.carry.empty()) return;
+    if (SkippedOverlong(name, at) || at.carry.empty()) return;
     Line(at.carry, name, at);
     at.carry.clear();
   }
@@ -266,8 +260,7 @@ class Reader {
     };
 #ifndef _WIN32
     const unsigned cores = Processors();
-    const std::size_t parts =
-        std::min<std::size_t>({cores == 0 ? 1 : cores, 16, files.size()});
+    const std::size_t parts = std::min<std::size_t>({cores == 0 ? 1 : cores, 16, files.size()});
     if (!options_.records && parts >= 2) {
       // Stretches of about the same number of bytes.
       std::vector<long long> sizes(files.size(), 0);
@@ -281,10 +274,9 @@ class Reader {
       long long sum = 0;
       for (std::size_t i = 0; i < files.size(); ++i) {
         sum += sizes[i];
-        if (bounds.size() < parts && sum * static_cast<long long>(parts) >=
-                                         total * static_cast<long long>(bounds.size())) {
-          if (i + 1 > bounds.back() && i + 1 < files.size()) bounds.push_back(i + 1);
-        }
+        const bool share =
+            sum * static_cast<long long>(parts) >= total * static_cast<long long>(bounds.size());
+        if (bounds.size() < parts && share && i + 1 < files.size()) bounds.push_back(i + 1);
       }
       bounds.push_back(files.size());
       std::vector<std::unique_ptr<Tally>> tallies;
@@ -314,9 +306,8 @@ class Reader {
 
  private:
   // Reads the whole stream into the tally, line by line (inflated first when
-  // it is gzip data).
-  // The buffer is the caller's: one a thread, not one a file (a folder
-  // holds thousands).
+  // it is gzip data), through the caller's buffer: one a thread, not one a
+  // file (a folder holds thousands).
   static Outcome ReadStream(Tally& tally, std::FILE* in, const std::string& name, bool gzip,
                             std::vector<char>& buffer) {
 #ifndef _WIN32
@@ -644,8 +635,9 @@ int main(int argc, char** argv) {
   }
   if (done) return Finish(0);
   if (options.format == report::Format::Html && (options.records || options.byUser)) {
-    return Usage("--format html draws the computers: --records and --by user take table, csv "
-                 "or json");
+    return Usage(
+        "--format html draws the computers: --records and --by user take table, csv "
+        "or json");
   }
   if (options.files.empty()) options.files.push_back("-");
 

@@ -69,7 +69,7 @@ void Main() {
     // Opening, writing, closing: a failure in any of them ends the run
     // quietly, with the log handle closed.
     try {
-      AppendRecord(LogFile, record.line, LogFile != LogPath);
+      AppendRecord(LogFile, record.line, platform::EndsWithPathSeparator(LogPath));
     } catch (...) {
     }
   } catch (...) {

@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -193,18 +192,20 @@ namespace {
 [[noreturn]] void RunChild(Work work, void* context, int report) {
   const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
   for (int fd = 0; fd < 3; ++fd) {
-    if (null >= 0 && null != fd) {
-      dup2(null, fd);
-    } else if (null < 0) {
+    if (null < 0) {
       close(fd);
+    } else if (null != fd) {
+      dup2(null, fd);
     }
   }
-  const bool below = report == 3 || close_range(3, unsigned(report) - 1, 0) == 0;
-  if (!below || close_range(unsigned(report) + 1, ~0u, 0) != 0) {
+  // The report on 3 (the caller keeps the pipe above 2), everything after it closed.
+  if (report != 3) {
+    dup2(report, 3);
+    report = 3;
+  }
+  if (close_range(4, ~0u, 0) != 0) {
     const long open = sysconf(_SC_OPEN_MAX);
-    for (int fd = 3; fd < (open > 0 ? open : 1024); ++fd) {
-      if (fd != report) close(fd);
-    }
+    for (int fd = 4; fd < (open > 0 ? open : 1024); ++fd) close(fd);
   }
   setsid();
   const char result = work(context) ? 'y' : 'n';
@@ -245,30 +246,28 @@ WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcep
     close(ends[0]);
     return WorkResult::Failed;
   }
+  // The child's answer, or its end (the pipe closes), within the time.
   const DWORD start = TickCount();
-  char result = 0;
-  bool answered = false, ended = false;
-  for (;;) {
+  struct pollfd answer {
+    ends[0], POLLIN, 0
+  };
+  int ready;
+  do {
     const DWORD waited = TickCount() - start;
-    if (waited >= milliseconds) break;
-    struct pollfd wait {
-      ends[0], POLLIN, 0
-    };
-    const int ready = poll(&wait, 1, int(milliseconds - waited));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    ssize_t n;
-    do {
-      n = read(ends[0], &result, 1);
-    } while (n < 0 && errno == EINTR);
-    answered = n == 1;
-    ended = true;
-    break;
+    ready = waited >= milliseconds ? 0 : poll(&answer, 1, int(milliseconds - waited));
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) {  // left to the kernel; the process is not waited for
+    close(ends[0]);
+    return WorkResult::Late;
   }
+  char result = 0;
+  ssize_t n;
+  do {
+    n = read(ends[0], &result, 1);
+  } while (n < 0 && errno == EINTR);
   close(ends[0]);
-  if (!ended) return WorkResult::Late;  // left to the kernel; the process is not waited for
-  waitpid(child, nullptr, 0);           // it has answered, or ended without a word
-  return answered && result == 'y' ? WorkResult::Succeeded : WorkResult::Failed;
+  waitpid(child, nullptr, 0);  // it has answered, or ended without a word
+  return n == 1 && result == 'y' ? WorkResult::Succeeded : WorkResult::Failed;
 }
 
 }  // namespace platform

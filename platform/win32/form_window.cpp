@@ -47,17 +47,18 @@ RECT ControlRect(const View& v, const ShownControl& c) {
 
 HFONT MakeFont(const Font& font, int dpiY) {
   if (font.name.empty()) return nullptr;
-  return Win().CreateFontA(-int(font.size * dpiY / 72.0 + 0.5), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                     FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
+  return Win().CreateFontA(-int(font.size * dpiY / 72.0 + 0.5), 0, 0, 0,
+                           font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, ToAnsi(font.name).c_str());
 }
 
 // Windows ships the design's bitmap alone, drawn at the size shown for
 // either of the logo's sources.
 HBITMAP LoadPicture(HINSTANCE instance, const std::string& name) {
   if (name != "logo" && name != "logo@2x") return nullptr;
-  return static_cast<HBITMAP>(
-      Win().LoadImageA(instance, MAKEINTRESOURCEA(IDB_LOGO), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  return static_cast<HBITMAP>(Win().LoadImageA(instance, MAKEINTRESOURCEA(IDB_LOGO), IMAGE_BITMAP,
+                                               0, 0, LR_CREATEDIBSECTION));
 }
 
 // The picture's transparent colour as a monochrome mask (1 where
@@ -69,7 +70,8 @@ HBITMAP MakeMask(HBITMAP picture) {
   if (picture == nullptr || Win().GetObjectA(picture, sizeof info, &info) == 0) return nullptr;
   HBITMAP mask = Win().CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
   HDC source = Win().CreateCompatibleDC(nullptr), target = Win().CreateCompatibleDC(nullptr);
-  HGDIOBJ oldSource = Win().SelectObject(source, picture), oldTarget = Win().SelectObject(target, mask);
+  HGDIOBJ oldSource = Win().SelectObject(source, picture),
+          oldTarget = Win().SelectObject(target, mask);
   Win().SetBkColor(source, kTransparentKey);  // colour to monochrome: the back colour gives 1
   Win().BitBlt(target, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
   Win().SetBkColor(source, RGB(0, 0, 0));  // monochrome to colour: 1 gives the back colour
@@ -178,7 +180,7 @@ void DrawButton(View& v, const DRAWITEMSTRUCT& item) {
   if (pushed) Win().OffsetRect(&text, 1, 1);
   const std::string caption = ToAnsi(c.caption);
   Win().DrawTextA(item.hDC, caption.c_str(), int(caption.size()), &text,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (old) Win().SelectObject(item.hDC, old);
   if (item.itemState & ODS_FOCUS) {
     RECT focus = r;
@@ -239,7 +241,8 @@ int TextWidth(const Font& font, const std::wstring& text, int dpi) {
   HGDIOBJ old = made != nullptr ? Win().SelectObject(dc, made) : nullptr;
   const std::string bytes = ToAnsi(text);
   RECT r{0, 0, 0, 0};
-  Win().DrawTextA(dc, bytes.c_str(), int(bytes.size()), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  Win().DrawTextA(dc, bytes.c_str(), int(bytes.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   if (old != nullptr) Win().SelectObject(dc, old);
   if (made != nullptr) Win().DeleteObject(made);
   Win().DeleteDC(dc);
@@ -299,8 +302,8 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
     x = (Win().GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     y = (Win().GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  v.window = Win().CreateWindowExA(exStyle, kClassName, ToAnsi(form.title).c_str(), style, x, y, width,
-                             height, nullptr, nullptr, v.instance, &v);
+  v.window = Win().CreateWindowExA(exStyle, kClassName, ToAnsi(form.title).c_str(), style, x, y,
+                                   width, height, nullptr, nullptr, v.instance, &v);
   if (v.window == nullptr) {
     for (HFONT f : v.fonts)
       if (f) Win().DeleteObject(f);

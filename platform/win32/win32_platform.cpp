@@ -85,13 +85,8 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytes
                          std::uint64_t* lpTotalNumberOfFreeBytes) {
   // Looked up, not imported: Windows 95 before OSR2 lacks it, and would not
   // load a program that imports it.
-  using Function = ::BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
-  static const Function function = [] {
-    const HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-    return kernel32 == nullptr ? Function(nullptr)
-                               : reinterpret_cast<Function>(reinterpret_cast<void*>(
-                                     GetProcAddress(kernel32, "GetDiskFreeSpaceExA")));
-  }();
+  static const auto function = Procedure<decltype(&::GetDiskFreeSpaceExA)>(
+      GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA");
   if (function == nullptr) return 0;
   ULARGE_INTEGER available{}, total{}, free{};
   if (!function(lpDirectoryName, &available, &total, &free)) return 0;
@@ -103,13 +98,8 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytes
 
 BOOL GetUserNameA(char* lpBuffer, DWORD* pcbBuffer) {
   // ADVAPI32, loaded for the record that needs the name, not at every start.
-  using Function = ::BOOL(WINAPI*)(LPSTR, LPDWORD);
-  static const Function function = [] {
-    const HMODULE advapi32 = LoadLibraryA("advapi32.dll");
-    return advapi32 == nullptr ? Function(nullptr)
-                               : reinterpret_cast<Function>(reinterpret_cast<void*>(
-                                     GetProcAddress(advapi32, "GetUserNameA")));
-  }();
+  static const auto function =
+      Procedure<decltype(&::GetUserNameA)>(LoadLibraryA("advapi32.dll"), "GetUserNameA");
   if (function == nullptr) return 0;
   ::DWORD size = *pcbBuffer;
   const ::BOOL ok = function(lpBuffer, &size);

@@ -4,17 +4,6 @@
 
 namespace platform {
 
-namespace {
-
-template <typename Function>
-bool Find(HMODULE library, const char* name, Function& function) {
-  if (library == nullptr) return false;
-  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-  return function != nullptr;
-}
-
-}  // namespace
-
 const WindowApi& Win() {
   static WindowApi api;
   static bool loaded = false;
@@ -22,12 +11,16 @@ const WindowApi& Win() {
     const HMODULE user32 = LoadLibraryA("user32.dll");
     const HMODULE gdi32 = LoadLibraryA("gdi32.dll");
     bool all = true;
-#define CORVANE_FIND_USER32(name) all = Find(user32, #name, api.name) && all;
-#define CORVANE_FIND_GDI32(name) all = Find(gdi32, #name, api.name) && all;
+#define CORVANE_FIND(library, name)                         \
+  api.name = Procedure<decltype(api.name)>(library, #name); \
+  all = all && api.name != nullptr;
+#define CORVANE_FIND_USER32(name) CORVANE_FIND(user32, name)
+#define CORVANE_FIND_GDI32(name) CORVANE_FIND(gdi32, name)
     CORVANE_USER32(CORVANE_FIND_USER32)
     CORVANE_GDI32(CORVANE_FIND_GDI32)
 #undef CORVANE_FIND_USER32
 #undef CORVANE_FIND_GDI32
+#undef CORVANE_FIND
     if (!all) throw Failure("no window library");
     loaded = true;
   }

@@ -15,18 +15,28 @@
 
 namespace platform {
 
-#define CORVANE_USER32(X)                                                                       \
-  X(AdjustWindowRectEx) X(BeginPaint) X(CreateWindowExA) X(DefWindowProcA) X(DestroyWindow)     \
-  X(DispatchMessageA) X(DrawEdge) X(DrawFocusRect) X(DrawTextA) X(EndPaint) X(FillRect)         \
-  X(GetClientRect) X(GetDC) X(GetMessageA) X(GetSysColor) X(GetSystemMetrics) X(GetWindowLongA) \
-  X(InflateRect) X(IsChild) X(LoadCursorA) X(LoadImageA) X(MessageBoxA) X(OffsetRect)          \
-  X(PostMessageA) X(PostQuitMessage) X(RegisterClassExA) X(ReleaseDC) X(SendMessageA)          \
-  X(SetFocus) X(SetForegroundWindow) X(SetWindowLongA) X(ShowWindow) X(TranslateMessage)       \
-  X(UpdateWindow)
-#define CORVANE_GDI32(X)                                                                       \
-  X(BitBlt) X(CreateBitmap) X(CreateCompatibleDC) X(CreateFontA) X(CreateSolidBrush) X(DeleteDC) \
-  X(DeleteObject) X(GetDeviceCaps) X(GetObjectA) X(SelectObject) X(SetBkColor) X(SetBkMode)     \
-  X(SetStretchBltMode) X(SetTextColor) X(StretchBlt)
+// A function of a system library by name, as its declaration's type; null
+// when the library (or the function) is missing.
+template <typename Function>
+Function Procedure(HMODULE library, const char* name) {
+  if (library == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+#define CORVANE_USER32(X)                                                                          \
+  X(AdjustWindowRectEx)                                                                            \
+  X(BeginPaint) X(CreateWindowExA) X(DefWindowProcA) X(DestroyWindow) X(DispatchMessageA)          \
+      X(DrawEdge) X(DrawFocusRect) X(DrawTextA) X(EndPaint) X(FillRect) X(GetClientRect) X(GetDC)  \
+          X(GetMessageA) X(GetSysColor) X(GetSystemMetrics) X(GetWindowLongA) X(InflateRect)       \
+              X(IsChild) X(LoadCursorA) X(LoadImageA) X(MessageBoxA) X(OffsetRect) X(PostMessageA) \
+                  X(PostQuitMessage) X(RegisterClassExA) X(ReleaseDC) X(SendMessageA) X(SetFocus)  \
+                      X(SetForegroundWindow) X(SetWindowLongA) X(ShowWindow) X(TranslateMessage)   \
+                          X(UpdateWindow)
+#define CORVANE_GDI32(X)                                                                        \
+  X(BitBlt)                                                                                     \
+  X(CreateBitmap) X(CreateCompatibleDC) X(CreateFontA) X(CreateSolidBrush) X(DeleteDC)          \
+      X(DeleteObject) X(GetDeviceCaps) X(GetObjectA) X(SelectObject) X(SetBkColor) X(SetBkMode) \
+          X(SetStretchBltMode) X(SetTextColor) X(StretchBlt)
 
 struct WindowApi {
 #define CORVANE_POINTER(name) decltype(&::name) name = nullptr;
