@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "base/layout.h"
-
 namespace about {
 
 const Control* Form::Find(const std::string& controlName) const {
@@ -11,10 +9,6 @@ const Control* Form::Find(const std::string& controlName) const {
     if (c.name == controlName) return &c;
   }
   return nullptr;
-}
-
-int TwipsToPixels(int twips, double dpi) {
-  return corvane_twips_to_pixels(twips, dpi);
 }
 
 void AbsolutePosition(const Form& form, const Control& control, int& left, int& top) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/layout.h"
 #include "platform/platform.h"
 
 namespace about {
@@ -67,7 +68,7 @@ struct Form {
 };
 
 // Twips to pixels for a screen of the given resolution (dots per inch).
-int TwipsToPixels(int twips, double dpi);
+using base::TwipsToPixels;
 
 // The form as a window shows it: positions from the client area's corner,
 // fonts resolved through the containers.

@@ -1,6 +1,7 @@
-# embed_file(TARGET SYMBOL FILE): compiles FILE into TARGET as SYMBOL[] and SYMBOL_size.
+# embed_file(TARGET SYMBOL FILE): compiles FILE into TARGET as
+# assets::SYMBOL[] and assets::SYMBOL_size.
 function(embed_file target symbol file)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.c)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DNAME=${symbol} -DFILE=${file}

@@ -1,15 +1,17 @@
-/* The pictures compiled into the module from assets/. */
-#ifndef CORVANE_ASSETS_H
-#define CORVANE_ASSETS_H
-#include <stddef.h>
+// The pictures compiled into the module from assets/ (cmake/Embed.cmake).
+#pragma once
 
-extern const unsigned char corvane_icon32_png[];
-extern const size_t corvane_icon32_png_size;
-extern const unsigned char corvane_icon16_png[];
-extern const size_t corvane_icon16_png_size;
-extern const unsigned char corvane_logo_png[];
-extern const size_t corvane_logo_png_size;
-extern const unsigned char corvane_logo2x_png[]; /* the same, twice the size */
-extern const size_t corvane_logo2x_png_size;
+#include <cstddef>
 
-#endif
+namespace assets {
+
+extern const unsigned char icon32_png[];
+extern const std::size_t icon32_png_size;
+extern const unsigned char icon16_png[];
+extern const std::size_t icon16_png_size;
+extern const unsigned char logo_png[];
+extern const std::size_t logo_png_size;
+extern const unsigned char logo2x_png[];  // the same, twice the size
+extern const std::size_t logo2x_png_size;
+
+}  // namespace assets

@@ -9,130 +9,98 @@
 #endif
 #include <fcntl.h>
 #include <pthread.h>
-#include <time.h>
 #include <unistd.h>
-#include <math.h>
-#include <stdlib.h>
-#include <string.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "platform/gtk/corvane_assets.h"
 
-#define EXPORT __attribute__((visibility("default")))
-
 /* ---- set-up ----------------------------------------------------------- */
 
+namespace {
+
 /* The program prints nothing: GLib's and GTK's messages go nowhere. */
-static GLogWriterOutput silent_writer(GLogLevelFlags level, const GLogField* fields, gsize n_fields,
-                                      gpointer data) {
-  (void)level, (void)fields, (void)n_fields, (void)data;
+GLogWriterOutput silent_writer(GLogLevelFlags, const GLogField*, gsize, gpointer) {
   return G_LOG_WRITER_HANDLED;
 }
-static void silent_handler(const gchar* domain, GLogLevelFlags level, const gchar* message,
-                           gpointer data) {
-  (void)domain, (void)level, (void)message, (void)data;
-}
-static void silent_print(const gchar* text) {
-  (void)text;
-}
+void silent_handler(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void silent_print(const gchar*) {}
 
 #ifdef GDK_WINDOWING_X11
-static int lost_display(Display* display) {
-  (void)display;
+int lost_display(Display*) {
   _exit(0);
 }
-#endif
 
-#ifdef GDK_WINDOWING_X11
 /* An X server that takes the connection and never answers would hold the
  * login for ever: the display is first opened on a thread of its own, and
  * one that has not answered within five seconds counts as no display (the
  * thread is left waiting; the process ends without it). */
-enum { kDisplayWait = 5 };
+constexpr int kDisplayWait = 5;
 
-typedef struct {
+struct display_probe {
   pthread_mutex_t lock;
   pthread_cond_t done;
-  int answered, opened;
-} display_probe;
+  bool answered, opened;
+};
 
-static void* probe_display(void* data) {
+void* probe_display(void* data) {
   display_probe* p = static_cast<display_probe*>(data);
-  Display* display = XOpenDisplay(NULL);
-  const int opened = display != NULL;
-  if (display != NULL) XCloseDisplay(display);
+  Display* display = XOpenDisplay(nullptr);
+  const bool opened = display != nullptr;
+  if (display != nullptr) XCloseDisplay(display);
   pthread_mutex_lock(&p->lock);
-  p->answered = 1;
+  p->answered = true;
   p->opened = opened;
   pthread_cond_signal(&p->done);
   pthread_mutex_unlock(&p->lock);
-  return NULL;
+  return nullptr;
 }
 
 /* 1 when the X display answers in time, 0 when it does not; -1 when X is
  * not what GTK will use (Wayland, or no DISPLAY at all). */
-static int x_display_answers(void) {
+int x_display_answers() {
   const char* display = getenv("DISPLAY");
   const char* wayland = getenv("WAYLAND_DISPLAY");
   const char* backend = getenv("GDK_BACKEND");
-  if (display == NULL || *display == '\0') return -1;
-  if ((wayland != NULL && *wayland != '\0') ||
-      (backend != NULL && strstr(backend, "x11") != backend)) {
+  if (display == nullptr || *display == '\0') return -1;
+  if ((wayland != nullptr && *wayland != '\0') ||
+      (backend != nullptr && strstr(backend, "x11") != backend)) {
     return -1;
   }
-  static display_probe probe = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, 0, 0};
+  static display_probe probe = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false, false};
   pthread_t thread;
-  if (pthread_create(&thread, NULL, probe_display, &probe) != 0) return -1;
-  struct timespec deadline;
+  if (pthread_create(&thread, nullptr, probe_display, &probe) != 0) return -1;
+  timespec deadline;
   clock_gettime(CLOCK_REALTIME, &deadline);
   deadline.tv_sec += kDisplayWait;
   pthread_mutex_lock(&probe.lock);
   while (!probe.answered) {
     if (pthread_cond_timedwait(&probe.done, &probe.lock, &deadline) != 0) break;
   }
-  const int answered = probe.answered, opened = probe.opened;
+  const bool answered = probe.answered, opened = probe.opened;
   pthread_mutex_unlock(&probe.lock);
   if (!answered) {
     pthread_detach(thread);
     return 0;
   }
-  pthread_join(thread, NULL);
-  return opened;
+  pthread_join(thread, nullptr);
+  return opened ? 1 : 0;
 }
-#endif
 
-int display_ready(void) {
-  static int state = -1;
-  if (state >= 0) return state;
-#ifdef GDK_WINDOWING_X11
-  if (x_display_answers() == 0) return state = 0;
 #endif
-  g_log_set_writer_func(silent_writer, NULL, NULL);
-  g_log_set_default_handler(silent_handler, NULL);
-  g_set_printerr_handler(silent_print);
-  g_set_print_handler(silent_print);
-  /* The accessibility bridge stays on: screen readers read the windows.
-   * With no session bus there is no assistive technology to read them, and
-   * the bridge would only try to start one (dbus-launch): then it is off. */
-  const char* bus = getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (bus == NULL || *bus == '\0') setenv("NO_AT_BRIDGE", "1", 0);
-  state = gtk_init_check(NULL, NULL) ? 1 : 0;
-#ifdef GDK_WINDOWING_X11
-  /* GDK ends the process with status 1 when the X connection is lost; the
-   * program ends with 0 on every path, and a box the user never closed
-   * writes no record. */
-  if (state == 1 && GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(lost_display);
-#endif
-  return state;
-}
 
 /* The PNGs compiled into the module, read by cairo's own PNG reader (no
  * gdk-pixbuf loader module to find and load). */
-typedef struct {
+struct png_stream {
   const unsigned char* data;
-  size_t size, at;
-} png_stream;
+  std::size_t size, at;
+};
 
-static cairo_status_t read_png(void* closure, unsigned char* out, unsigned int length) {
+cairo_status_t read_png(void* closure, unsigned char* out, unsigned int length) {
   png_stream* s = static_cast<png_stream*>(closure);
   if (length > s->size - s->at) return CAIRO_STATUS_READ_ERROR;
   memcpy(out, s->data + s->at, length);
@@ -140,17 +108,9 @@ static cairo_status_t read_png(void* closure, unsigned char* out, unsigned int l
   return CAIRO_STATUS_SUCCESS;
 }
 
-cairo_surface_t* surface_from_png(const unsigned char* data, size_t size) {
-  png_stream s = {data, size, 0};
-  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png, &s);
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
-  cairo_surface_destroy(surface);
-  return NULL;
-}
-
-static GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size) {
+GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
   cairo_surface_t* surface = surface_from_png(data, size);
-  if (surface == NULL) return NULL;
+  if (surface == nullptr) return nullptr;
   GdkPixbuf* pixbuf =
       gdk_pixbuf_get_from_surface(surface, 0, 0, cairo_image_surface_get_width(surface),
                                   cairo_image_surface_get_height(surface));
@@ -158,24 +118,84 @@ static GdkPixbuf* pixbuf_from_png(const unsigned char* data, size_t size) {
   return pixbuf;
 }
 
+/* What the libraries below GTK print themselves, bypassing GLib (fontconfig's
+ * "No writable cache directories", for one), goes nowhere while a window is
+ * shown; standard error is the user's again afterwards, for the terminal
+ * form of the notice. */
+int quiet_begin() {
+  fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  return saved;
+}
+
+void quiet_end(int saved) {
+  if (saved < 0) return;
+  fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+}
+
+}  // namespace
+
+bool display_ready() {
+  static int state = -1;
+  if (state >= 0) return state == 1;
+#ifdef GDK_WINDOWING_X11
+  if (x_display_answers() == 0) {
+    state = 0;
+    return false;
+  }
+#endif
+  g_log_set_writer_func(silent_writer, nullptr, nullptr);
+  g_log_set_default_handler(silent_handler, nullptr);
+  g_set_printerr_handler(silent_print);
+  g_set_print_handler(silent_print);
+  /* The accessibility bridge stays on: screen readers read the windows.
+   * With no session bus there is no assistive technology to read them, and
+   * the bridge would only try to start one (dbus-launch): then it is off. */
+  const char* bus = getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr || *bus == '\0') setenv("NO_AT_BRIDGE", "1", 0);
+  state = gtk_init_check(nullptr, nullptr) ? 1 : 0;
+#ifdef GDK_WINDOWING_X11
+  /* GDK ends the process with status 1 when the X connection is lost; the
+   * program ends with 0 on every path, and a box the user never closed
+   * writes no record. */
+  if (state == 1 && GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(lost_display);
+#endif
+  return state == 1;
+}
+
+cairo_surface_t* surface_from_png(const unsigned char* data, std::size_t size) {
+  png_stream s = {data, size, 0};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png, &s);
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
+  cairo_surface_destroy(surface);
+  return nullptr;
+}
+
 GList* icon_list(const char* name) {
-  if (name == NULL || strcmp(name, "icon") != 0) return NULL;
-  GList* list = NULL;
-  GdkPixbuf* big = pixbuf_from_png(corvane_icon32_png, corvane_icon32_png_size);
-  GdkPixbuf* small = pixbuf_from_png(corvane_icon16_png, corvane_icon16_png_size);
-  if (big != NULL) list = g_list_append(list, big);
-  if (small != NULL) list = g_list_append(list, small);
+  if (name == nullptr || strcmp(name, "icon") != 0) return nullptr;
+  GList* list = nullptr;
+  GdkPixbuf* big = pixbuf_from_png(assets::icon32_png, assets::icon32_png_size);
+  GdkPixbuf* small = pixbuf_from_png(assets::icon16_png, assets::icon16_png_size);
+  if (big != nullptr) list = g_list_append(list, big);
+  if (small != nullptr) list = g_list_append(list, small);
   return list;
 }
 
-void flush_events(void) {
+void flush_events() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 /* ---- colours ---------------------------------------------------------- */
 
 rgb resolve_color(unsigned color) {
-  rgb c = {0, 0, 0};
+  rgb c{0, 0, 0};
   if (color & 0x80000000u) {
     switch (color & 0xFFu) {
       case 1:
@@ -204,8 +224,8 @@ rgb resolve_color(unsigned color) {
   return c;
 }
 
-void css_color(char* out, size_t size, unsigned color) {
-  rgb c = resolve_color(color);
+void css_color(char* out, std::size_t size, unsigned color) {
+  const rgb c = resolve_color(color);
   snprintf(out, size, "#%02X%02X%02X", int(lround(c.r * 255)), int(lround(c.g * 255)),
            int(lround(c.b * 255)));
 }
@@ -215,14 +235,14 @@ void css_color(char* out, size_t size, unsigned color) {
 GdkMonitor* primary_monitor(GdkScreen* screen) {
   GdkDisplay* display = gdk_screen_get_display(screen);
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  return monitor != NULL ? monitor : gdk_display_get_monitor(display, 0);
+  return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
 }
 
 double screen_dpi(GdkScreen* screen) {
   double dpi = gdk_screen_get_resolution(screen);
   if (dpi > 0) return dpi;
   GdkMonitor* monitor = primary_monitor(screen);
-  if (monitor != NULL) {
+  if (monitor != nullptr) {
     GdkRectangle g;
     gdk_monitor_get_geometry(monitor, &g);
     int mm = gdk_monitor_get_width_mm(monitor);
@@ -233,44 +253,24 @@ double screen_dpi(GdkScreen* screen) {
 
 /* ---- the entry points --------------------------------------------------- */
 
-/* What the libraries below GTK print themselves, bypassing GLib (fontconfig's
- * "No writable cache directories", for one), goes nowhere while a window is
- * shown; standard error is the user's again afterwards, for the terminal
- * form of the notice. */
-static int quiet_begin(void) {
-  fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) {
-    dup2(null, STDERR_FILENO);
-    close(null);
-  }
-  return saved;
-}
-
-static void quiet_end(int saved) {
-  if (saved < 0) return;
-  fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-}
-
-EXPORT int corvane_gtk_message_box(const char* text, const char* caption, unsigned style) {
+[[gnu::visibility("default")]] int corvane_gtk_message_box(const char* text, const char* caption,
+                                                           unsigned style) {
   const int saved = quiet_begin();
   const int rc = message_box(text, caption, style);
   quiet_end(saved);
   return rc;
 }
 
-EXPORT int corvane_gtk_text_width(const char* font_name, double points, int bold, const char* text,
-                                  double dpi) {
+[[gnu::visibility("default")]] int corvane_gtk_text_width(const char* font_name, double points,
+                                                          int bold, const char* text, double dpi) {
   const int saved = quiet_begin();
-  const int width = text_width(font_name, points, bold, text, dpi);
+  const int width = text_width(font_name, points, bold != 0, text, dpi);
   quiet_end(saved);
   return width;
 }
 
-EXPORT int corvane_gtk_show_form(const platform::ShownForm* form, platform::FormEvents* events) {
+[[gnu::visibility("default")]] int corvane_gtk_show_form(const platform::ShownForm* form,
+                                                         platform::FormEvents* events) {
   const int saved = quiet_begin();
   const int rc = show_form(form, events);
   quiet_end(saved);

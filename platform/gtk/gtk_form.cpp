@@ -33,15 +33,12 @@ struct form_view {
   bool done;
 };
 
-}  // namespace
-
 /* The fixed dialog border (border style 3), as Windows draws it around a
  * dialog: light grey and white on the top and left, black and dark grey on
  * the bottom and right, then a line of the button face. */
-enum { kDialogBorder = 3 };
+constexpr int kDialogBorder = 3;
 
-static gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer data) {
-  (void)data;
+gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer) {
   const int w = gtk_widget_get_allocated_width(window), h = gtk_widget_get_allocated_height(window);
   static const double rings[][2][3] = {
       {{192, 192, 192}, {0, 0, 0}},
@@ -72,52 +69,51 @@ static gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer data
 /* A label is cut at its edges, as the form gives it: this box takes the size
  * it is asked for, gives the label what the label needs, and draws only
  * what falls inside. */
-typedef struct {
+struct CorvaneClip {
   GtkBin parent;
-} CorvaneClip;
-typedef struct {
+};
+struct CorvaneClipClass {
   GtkBinClass parent_class;
-} CorvaneClipClass;
-G_DEFINE_TYPE(CorvaneClip, corvane_clip, GTK_TYPE_BIN)
+};
 
-static void clip_preferred_size(GtkWidget* w, gint* minimum, gint* natural) {
-  (void)w;
+GtkWidgetClass* clip_parent_class = nullptr;
+
+void clip_preferred_size(GtkWidget*, gint* minimum, gint* natural) {
   *minimum = *natural = 0; /* the size request is the size */
 }
 
-static void clip_preferred_size_for(GtkWidget* w, gint other, gint* minimum, gint* natural) {
-  (void)other;
+void clip_preferred_size_for(GtkWidget* w, gint, gint* minimum, gint* natural) {
   clip_preferred_size(w, minimum, natural);
 }
 
-static GtkSizeRequestMode clip_request_mode(GtkWidget* w) {
-  (void)w;
+GtkSizeRequestMode clip_request_mode(GtkWidget*) {
   return GTK_SIZE_REQUEST_CONSTANT_SIZE; /* not the label's height for its width */
 }
 
-static void clip_size_allocate(GtkWidget* w, GtkAllocation* a) {
+void clip_size_allocate(GtkWidget* w, GtkAllocation* a) {
   gtk_widget_set_allocation(w, a);
   GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
-  if (child != NULL && gtk_widget_get_visible(child)) {
+  if (child != nullptr && gtk_widget_get_visible(child)) {
     gint min_w = 0, min_h = 0;
-    gtk_widget_get_preferred_width(child, &min_w, NULL);
+    gtk_widget_get_preferred_width(child, &min_w, nullptr);
     GtkAllocation c = *a;
     if (c.width < min_w) c.width = min_w;
-    gtk_widget_get_preferred_height_for_width(child, c.width, &min_h, NULL);
+    gtk_widget_get_preferred_height_for_width(child, c.width, &min_h, nullptr);
     if (c.height < min_h) c.height = min_h;
     gtk_widget_size_allocate(child, &c);
   }
   gtk_widget_set_clip(w, a);
 }
 
-static gboolean clip_draw(GtkWidget* w, cairo_t* cr) {
+gboolean clip_draw(GtkWidget* w, cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
   cairo_clip(cr);
-  return GTK_WIDGET_CLASS(corvane_clip_parent_class)->draw(w, cr);
+  return clip_parent_class->draw(w, cr);
 }
 
-static void corvane_clip_class_init(CorvaneClipClass* klass) {
-  GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
+void clip_class_init(gpointer klass, gpointer) {
+  clip_parent_class = static_cast<GtkWidgetClass*>(g_type_class_peek_parent(klass));
+  GtkWidgetClass* widget = static_cast<GtkWidgetClass*>(klass);
   widget->get_preferred_width = clip_preferred_size;
   widget->get_preferred_height = clip_preferred_size;
   widget->get_preferred_height_for_width = clip_preferred_size_for;
@@ -127,26 +123,39 @@ static void corvane_clip_class_init(CorvaneClipClass* klass) {
   widget->draw = clip_draw;
 }
 
-static void corvane_clip_init(CorvaneClip* box) {
+void clip_init(GTypeInstance* box, gpointer) {
   gtk_widget_set_has_window(GTK_WIDGET(box), FALSE);
+}
+
+GType clip_get_type() {
+  static GType type = 0;
+  if (type == 0) {
+    GTypeInfo info{};
+    info.class_size = sizeof(CorvaneClipClass);
+    info.class_init = clip_class_init;
+    info.instance_size = sizeof(CorvaneClip);
+    info.instance_init = clip_init;
+    type = g_type_register_static(GTK_TYPE_BIN, "CorvaneClip", &info, GTypeFlags(0));
+  }
+  return type;
 }
 
 /* ---- the controls --------------------------------------------------------- */
 
-static corvane_rect place(const form_view* v, const ShownControl* c) {
-  return corvane_place(c->left, c->top, c->width, c->height, v->dpi, v->dpi);
+base::PixelRect place(const form_view* v, const ShownControl* c) {
+  return base::Place(c->left, c->top, c->width, c->height, v->dpi, v->dpi);
 }
 
 /* A picture, from the source the form gives for the size it is shown at,
  * scaled smoothly to that size in device pixels. */
-static GtkWidget* make_picture(form_view* v, const ShownControl* c, corvane_rect r) {
+GtkWidget* make_picture(form_view* v, const ShownControl* c, base::PixelRect r) {
   const int w = r.width * v->scale, h = r.height * v->scale;
   const std::string resource = platform::PictureFor(*c, w);
   cairo_surface_t* source =
-      resource == "logo@2x" ? surface_from_png(corvane_logo2x_png, corvane_logo2x_png_size)
-      : resource == "logo"  ? surface_from_png(corvane_logo_png, corvane_logo_png_size)
-                            : NULL;
-  if (source == NULL) return gtk_image_new();
+      resource == "logo@2x" ? surface_from_png(assets::logo2x_png, assets::logo2x_png_size)
+      : resource == "logo"  ? surface_from_png(assets::logo_png, assets::logo_png_size)
+                            : nullptr;
+  if (source == nullptr) return gtk_image_new();
   cairo_surface_t* sized = source;
   const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
   if (sw != w || sh != h) {
@@ -163,7 +172,7 @@ static GtkWidget* make_picture(form_view* v, const ShownControl* c, corvane_rect
   GtkWidget* image = gtk_image_new_from_surface(sized);
   cairo_surface_destroy(sized);
   AtkObject* accessible = gtk_widget_get_accessible(image);
-  if (accessible != NULL) {
+  if (accessible != nullptr) {
     atk_object_set_role(accessible, ATK_ROLE_IMAGE);
     if (!c->accessibleName.empty()) {
       atk_object_set_name(accessible, base::Utf8FromWide(c->accessibleName).c_str());
@@ -176,47 +185,34 @@ static GtkWidget* make_picture(form_view* v, const ShownControl* c, corvane_rect
 }
 
 /* A control's font: its own, or the system's default (name empty). */
-static PangoFontDescription* font_of(const char* name, double points, bool bold) {
+struct font_choice {
+  std::string family;
+  double points;
+  bool bold;
+};
+
+font_choice choose_font(const char* name, double points, bool bold) {
+  if (name == nullptr || name[0] == '\0') return {kDefaultFontFamily, kDefaultFontPoints, false};
+  return {name, points, bold};
+}
+
+font_choice choose_font(const ShownControl* c) {
+  return choose_font(base::Utf8FromWide(c->font.name).c_str(), c->font.size, c->font.bold);
+}
+
+PangoFontDescription* font_of(const font_choice& f) {
   PangoFontDescription* font = pango_font_description_new();
-  const bool own = name != NULL && name[0] != '\0';
-  pango_font_description_set_family(font, own ? name : "Sans");
-  pango_font_description_set_size(font, gint(std::lround((own ? points : 8.25) * PANGO_SCALE)));
-  pango_font_description_set_weight(font, own && bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_family(font, f.family.c_str());
+  pango_font_description_set_size(font, gint(std::lround(f.points * PANGO_SCALE)));
+  pango_font_description_set_weight(font, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return font;
 }
 
-static PangoFontDescription* font_of(const ShownControl* c) {
-  return font_of(base::Utf8FromWide(c->font.name).c_str(), c->font.size, c->font.bold);
-}
-
-int text_width(const char* font_name, double points, int bold, const char* text, double dpi) {
-  if (!display_ready()) return -1;
-  /* Made once: a window's own context (the screen's font options, as a
-   * label gets), kept for every caption measured. */
-  static PangoLayout* layout = NULL;
-  if (layout == NULL) {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    PangoContext* context = gtk_widget_create_pango_context(window);
-    layout = pango_layout_new(context);
-    g_object_unref(context);
-    gtk_widget_destroy(window);
-  }
-  pango_cairo_context_set_resolution(pango_layout_get_context(layout), dpi);
-  pango_layout_context_changed(layout);
-  PangoFontDescription* font = font_of(font_name, points, bold != 0);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-  pango_layout_set_text(layout, text, -1);
-  int width = 0, height = 0;
-  pango_layout_get_pixel_size(layout, &width, &height);
-  return width;
-}
-
-static GtkWidget* make_label(const ShownControl* c, corvane_rect r) {
+GtkWidget* make_label(const ShownControl* c, base::PixelRect r) {
   GtkWidget* label = gtk_label_new(base::Utf8FromWide(c->caption).c_str());
   gtk_widget_set_name(label, c->name.c_str());
   PangoAttrList* attributes = pango_attr_list_new();
-  PangoFontDescription* font = font_of(c);
+  PangoFontDescription* font = font_of(choose_font(c));
   pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
   pango_font_description_free(font);
   const rgb fore = resolve_color(c->foreColor);
@@ -237,15 +233,15 @@ static GtkWidget* make_label(const ShownControl* c, corvane_rect r) {
   gtk_widget_set_size_request(label, r.width, r.height);
   if (whole) return label;
 
-  GtkWidget* clip = GTK_WIDGET(g_object_new(corvane_clip_get_type(), NULL));
+  GtkWidget* clip = GTK_WIDGET(g_object_new(clip_get_type(), nullptr));
   gtk_widget_set_size_request(clip, r.width, r.height);
   gtk_container_add(GTK_CONTAINER(clip), label);
   return clip;
 }
 
 /* A frame: the etched rectangle of the form's frames. */
-static GtkWidget* make_frame(form_view* v, const ShownControl* c, corvane_rect r) {
-  GtkWidget* frame = gtk_frame_new(NULL);
+GtkWidget* make_frame(form_view* v, const ShownControl* c, base::PixelRect r) {
+  GtkWidget* frame = gtk_frame_new(nullptr);
   gtk_widget_set_name(frame, c->name.c_str());
   gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
   gtk_widget_set_size_request(frame, r.width, r.height);
@@ -260,7 +256,7 @@ static GtkWidget* make_frame(form_view* v, const ShownControl* c, corvane_rect r
   return frame;
 }
 
-static void on_clicked(GtkButton* b, gpointer data) {
+void on_clicked(GtkButton* b, gpointer data) {
   form_view* v = static_cast<form_view*>(data);
   const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "corvane-index"));
   if (!v->done && v->events->ControlClicked(index)) {
@@ -271,7 +267,7 @@ static void on_clicked(GtkButton* b, gpointer data) {
 
 /* A button: the colour the form gives it, a raised edge, sunken while
  * pushed, and a dotted focus mark inside it. */
-static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
+GtkWidget* make_button(form_view* v, int index, base::PixelRect r) {
   const ShownControl* c = &v->form->controls[std::size_t(index)];
   GtkWidget* b = gtk_button_new_with_label(base::Utf8FromWide(c->caption).c_str());
   gtk_widget_set_name(b, c->name.c_str());
@@ -280,14 +276,13 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
   g_object_set_data(G_OBJECT(b), "corvane-index", GINT_TO_POINTER(index));
   g_signal_connect(b, "clicked", G_CALLBACK(on_clicked), v);
 
-  const bool own = !c->font.name.empty();
-  const std::string family = own ? base::Utf8FromWide(c->font.name) : "Sans";
+  const font_choice font = choose_font(c);
   char back[16], fore[16], points[G_ASCII_DTOSTR_BUF_SIZE];
   css_color(back, sizeof back, c->backColor); /* the form decided it */
   css_color(fore, sizeof fore, c->foreColor);
   /* CSS wants a point as the decimal separator, whatever the user's locale
    * writes: 9.75, never 9,75 (which GTK would drop). */
-  g_ascii_formatd(points, sizeof points, "%.2f", own ? c->font.size : 8.25);
+  g_ascii_formatd(points, sizeof points, "%.2f", font.points);
   g_string_append_printf(
       v->css,
       "button#%s { background-image: none; background-color: %s; color: %s;"
@@ -297,14 +292,14 @@ static GtkWidget* make_button(form_view* v, int index, corvane_rect r) {
       " outline-style: dotted; outline-width: 1px; outline-color: %s; outline-offset: -5px; }"
       "button#%s:active { border-style: inset; }"
       "button#%s label { color: %s; }",
-      c->name.c_str(), back, fore, family.c_str(), points, own && c->font.bold ? "bold" : "normal",
-      fore, c->name.c_str(), c->name.c_str(), fore);
+      c->name.c_str(), back, fore, font.family.c_str(), points, font.bold ? "bold" : "normal", fore,
+      c->name.c_str(), c->name.c_str(), fore);
   return b;
 }
 
 /* ---- input ---------------------------------------------------------------- */
 
-static void finish(form_view* v) {
+void finish(form_view* v) {
   if (!v->done) {
     v->done = true;
     gtk_main_quit();
@@ -313,15 +308,14 @@ static void finish(form_view* v) {
 
 /* A press or release anywhere on the client area, a label, the logo or a
  * frame included, in twips from the client area's corner. */
-static gboolean on_button(GtkWidget* w, GdkEventButton* e, gpointer data) {
-  (void)w;
+gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
   form_view* v = static_cast<form_view*>(data);
   if (e->button != 1 || v->done) return TRUE;
   if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
   int ox = 0, oy = 0;
   gdk_window_get_origin(gtk_widget_get_window(v->client), &ox, &oy);
-  const int x = corvane_pixels_to_twips(e->x_root - ox, v->dpi);
-  const int y = corvane_pixels_to_twips(e->y_root - oy, v->dpi);
+  const int x = base::PixelsToTwips(e->x_root - ox, v->dpi);
+  const int y = base::PixelsToTwips(e->y_root - oy, v->dpi);
   const bool down = e->type == GDK_BUTTON_PRESS;
   if (down ? v->events->MouseDown(x, y) : v->events->MouseUp(x, y)) finish(v);
   return TRUE;
@@ -329,7 +323,7 @@ static gboolean on_button(GtkWidget* w, GdkEventButton* e, gpointer data) {
 
 /* The character a key types, as a key-press event reports it; 0 for keys
  * that type none (arrows, function keys, modifiers). */
-static int key_ascii(const GdkEventKey* e) {
+int key_ascii(const GdkEventKey* e) {
   switch (e->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
@@ -356,8 +350,7 @@ static int key_ascii(const GdkEventKey* e) {
   return int(u);
 }
 
-static gboolean on_key(GtkWidget* w, GdkEventKey* e, gpointer data) {
-  (void)w;
+gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
   form_view* v = static_cast<form_view*>(data);
   if (v->done) return TRUE;
   const int k = key_ascii(e);
@@ -368,8 +361,7 @@ static gboolean on_key(GtkWidget* w, GdkEventKey* e, gpointer data) {
   return FALSE;
 }
 
-static gboolean on_delete(GtkWidget* w, GdkEvent* e, gpointer data) {
-  (void)w, (void)e;
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   form_view* v = static_cast<form_view*>(data);
   if (!v->done && v->events->Closed()) finish(v);
   return TRUE;
@@ -377,11 +369,11 @@ static gboolean on_delete(GtkWidget* w, GdkEvent* e, gpointer data) {
 
 /* ---- the window ----------------------------------------------------------- */
 
-static void centre(form_view* v, int width, int height) {
+void centre(form_view* v, [[maybe_unused]] int width, [[maybe_unused]] int height) {
+#ifdef GDK_WINDOWING_X11
   GdkMonitor* monitor = primary_monitor(gtk_widget_get_screen(v->window));
   GdkDisplay* display = gtk_widget_get_display(v->window);
-#ifdef GDK_WINDOWING_X11
-  if (monitor != NULL && GDK_IS_X11_DISPLAY(display)) {
+  if (monitor != nullptr && GDK_IS_X11_DISPLAY(display)) {
     GdkRectangle g;
     gdk_monitor_get_geometry(monitor, &g);
     gtk_window_move(GTK_WINDOW(v->window), g.x + (g.width - width) / 2,
@@ -389,24 +381,48 @@ static void centre(form_view* v, int width, int height) {
     return;
   }
 #endif
-  (void)monitor, (void)display, (void)width, (void)height;
   /* Elsewhere (Wayland) a window cannot place itself: a centred dialog is
    * what the compositor is asked for. */
   gtk_window_set_position(GTK_WINDOW(v->window), GTK_WIN_POS_CENTER_ALWAYS);
 }
 
+}  // namespace
+
+int text_width(const char* font_name, double points, bool bold, const char* text, double dpi) {
+  if (!display_ready()) return -1;
+  /* Made once: a window's own context (the screen's font options, as a
+   * label gets), kept for every caption measured. */
+  static PangoLayout* layout = nullptr;
+  if (layout == nullptr) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    PangoContext* context = gtk_widget_create_pango_context(window);
+    layout = pango_layout_new(context);
+    g_object_unref(context);
+    gtk_widget_destroy(window);
+  }
+  pango_cairo_context_set_resolution(pango_layout_get_context(layout), dpi);
+  pango_layout_context_changed(layout);
+  PangoFontDescription* font = font_of(choose_font(font_name, points, bold));
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, text, -1);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  return width;
+}
+
 int show_form(const ShownForm* form, platform::FormEvents* events) {
   if (!display_ready()) return CORVANE_GTK_NO_DISPLAY;
   GdkScreen* screen = gdk_screen_get_default();
-  if (screen == NULL) return CORVANE_GTK_NO_DISPLAY;
+  if (screen == nullptr) return CORVANE_GTK_NO_DISPLAY;
 
   form_view v{};
   v.form = form;
   v.events = events;
   v.dpi = screen_dpi(screen);
   v.css = g_string_new("");
-  const int width = corvane_twips_to_pixels(form->clientWidth, v.dpi);
-  const int height = corvane_twips_to_pixels(form->clientHeight, v.dpi);
+  const int width = base::TwipsToPixels(form->clientWidth, v.dpi);
+  const int height = base::TwipsToPixels(form->clientHeight, v.dpi);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   v.window = window;
@@ -418,14 +434,14 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   gtk_window_set_modal(GTK_WINDOW(window), TRUE);
-  GList* icons = form->icon.empty() ? NULL : icon_list(form->icon.c_str());
-  if (icons != NULL) {
+  GList* icons = form->icon.empty() ? nullptr : icon_list(form->icon.c_str());
+  if (icons != nullptr) {
     gtk_window_set_icon_list(GTK_WINDOW(window), icons);
     g_list_free_full(icons, g_object_unref);
   }
   const int border = form->fixedDialogBorder ? kDialogBorder : 0;
   gtk_container_set_border_width(GTK_CONTAINER(window), guint(border));
-  if (border > 0) g_signal_connect_after(window, "draw", G_CALLBACK(draw_dialog_border), NULL);
+  if (border > 0) g_signal_connect_after(window, "draw", G_CALLBACK(draw_dialog_border), nullptr);
 
   /* The client area: the form's colour under every control. */
   GtkWidget* client = gtk_event_box_new();
@@ -443,11 +459,11 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   gtk_container_add(GTK_CONTAINER(client), fixed);
 
   /* In the form's order: containers first, what they hold on top. */
-  GtkWidget* focus = NULL;
+  GtkWidget* focus = nullptr;
   for (std::size_t i = 0; i < form->controls.size(); ++i) {
     const ShownControl* c = &form->controls[i];
-    const corvane_rect r = place(&v, c);
-    GtkWidget* widget = NULL;
+    const base::PixelRect r = place(&v, c);
+    GtkWidget* widget = nullptr;
     switch (c->kind) {
       case ControlKind::Frame:
         widget = make_frame(&v, c, r);
@@ -461,13 +477,13 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
         break;
       case ControlKind::CommandButton:
         widget = make_button(&v, int(i), r);
-        if (focus == NULL && c->tabStop) focus = widget;
+        if (focus == nullptr && c->tabStop) focus = widget;
         break;
     }
     gtk_fixed_put(GTK_FIXED(fixed), widget, r.x, r.y);
   }
   GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, v.css->str, -1, NULL);
+  gtk_css_provider_load_from_data(provider, v.css->str, -1, nullptr);
   gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), &v);
@@ -475,7 +491,7 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
 
   if (form->centred) centre(&v, width + 2 * border, height + 2 * border);
   gtk_widget_show_all(window);
-  if (focus != NULL) {
+  if (focus != nullptr) {
     gtk_window_set_focus(GTK_WINDOW(window), focus);
     gtk_widget_grab_focus(focus);
   }

@@ -1,14 +1,17 @@
 /* The notice box: a GTK message dialog (an alert to a screen reader) with
  * the OK button and the stop icon, drawn as vectors at the screen's scale. */
 #include <glib-unix.h>
-#include <math.h>
-#include <signal.h>
+
+#include <cmath>
+#include <csignal>
 
 #include "platform/gtk/gtk_internal.h"
 
+namespace {
+
 /* The classic stop sign: a red disc with a white cross, `size` pixels of the
  * layout across, drawn at the screen's scale factor so that it stays sharp. */
-static GtkWidget* stop_icon(int size, int scale) {
+GtkWidget* stop_icon(int size, int scale) {
   const int device = size * scale;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device, device);
   cairo_t* cr = cairo_create(s);
@@ -38,10 +41,12 @@ static GtkWidget* stop_icon(int size, int scale) {
 
 /* Ctrl+C or a hang-up of the terminal the box was started from: the box is
  * closed as OK would close it. */
-static gboolean close_on_signal(gpointer dialog) {
+gboolean close_on_signal(gpointer dialog) {
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   return G_SOURCE_CONTINUE;
 }
+
+}  // namespace
 
 int message_box(const char* text, const char* caption, unsigned style) {
   if (!display_ready()) return CORVANE_GTK_NO_DISPLAY;
@@ -49,20 +54,20 @@ int message_box(const char* text, const char* caption, unsigned style) {
   /* The stop icon (the only one the program asks for), or none. */
   const GtkMessageType type = (style & 0xF0u) == 0x10 ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
   GtkWidget* dialog =
-      gtk_message_dialog_new(NULL, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
   gtk_window_set_title(GTK_WINDOW(dialog), caption);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
   AtkObject* accessible = gtk_widget_get_accessible(dialog);
-  if (accessible != NULL) atk_object_set_name(accessible, caption);
+  if (accessible != nullptr) atk_object_set_name(accessible, caption);
 
   if (type == GTK_MESSAGE_ERROR) {
     /* 32 pixels at 96 dpi, in proportion at any other resolution. */
-    const int size = int(lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0));
+    const int size = int(std::lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0));
     GtkWidget* image = stop_icon(size, gtk_widget_get_scale_factor(dialog));
     AtkObject* icon = gtk_widget_get_accessible(image);
-    if (icon != NULL) atk_object_set_name(icon, "Stop");
+    if (icon != nullptr) atk_object_set_name(icon, "Stop");
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
     G_GNUC_END_IGNORE_DEPRECATIONS
@@ -75,8 +80,8 @@ int message_box(const char* text, const char* caption, unsigned style) {
   g_source_remove(on_hangup);
   /* The box is closed; what follows (the record) must not be lost to the
    * same signals coming again (a login shell passes a hang-up on). */
-  signal(SIGINT, SIG_IGN);
-  signal(SIGHUP, SIG_IGN);
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGHUP, SIG_IGN);
   gtk_widget_destroy(dialog);
   flush_events();
   return CORVANE_GTK_SHOWN;

@@ -42,10 +42,10 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 x11)
 
 add_library(corvane_gtk MODULE platform/gtk/corvane_gtk.cpp platform/gtk/gtk_notice.cpp
             platform/gtk/gtk_form.cpp)
-embed_file(corvane_gtk corvane_icon32_png ${PROJECT_SOURCE_DIR}/assets/icon32.png)
-embed_file(corvane_gtk corvane_icon16_png ${PROJECT_SOURCE_DIR}/assets/icon16.png)
-embed_file(corvane_gtk corvane_logo_png ${PROJECT_SOURCE_DIR}/assets/logo.png)
-embed_file(corvane_gtk corvane_logo2x_png ${PROJECT_SOURCE_DIR}/assets/logo@2x.png)
+embed_file(corvane_gtk icon32_png ${PROJECT_SOURCE_DIR}/assets/icon32.png)
+embed_file(corvane_gtk icon16_png ${PROJECT_SOURCE_DIR}/assets/icon16.png)
+embed_file(corvane_gtk logo_png ${PROJECT_SOURCE_DIR}/assets/logo.png)
+embed_file(corvane_gtk logo2x_png ${PROJECT_SOURCE_DIR}/assets/logo@2x.png)
 set_target_properties(corvane_gtk PROPERTIES OUTPUT_NAME corvane-gtk PREFIX "" C_VISIBILITY_PRESET hidden
                       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # The C++ runtime linked in, as in the program: the module adds no library
@@ -53,7 +53,4 @@ set_target_properties(corvane_gtk PROPERTIES OUTPUT_NAME corvane-gtk PREFIX "" C
 target_link_options(corvane_gtk PRIVATE -Wl,--exclude-libs,ALL)
 target_include_directories(corvane_gtk PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane_gtk PRIVATE PkgConfig::GTK3 m corvane_runtime corvane_warnings)
-# GLib's and GTK's macros (G_CALLBACK, GTK_WIDGET, G_DEFINE_TYPE) cast in C's way.
-set_source_files_properties(platform/gtk/corvane_gtk.cpp platform/gtk/gtk_notice.cpp
-  platform/gtk/gtk_form.cpp PROPERTIES COMPILE_OPTIONS -Wno-old-style-cast)
 add_dependencies(corvane corvane_gtk)

@@ -41,7 +41,7 @@ COLORREF Resolve(OleColor color) {
 }
 
 RECT ControlRect(const View& v, const ShownControl& c) {
-  const corvane_rect r = corvane_place(c.left, c.top, c.width, c.height, v.dpiX, v.dpiY);
+  const base::PixelRect r = base::Place(c.left, c.top, c.width, c.height, v.dpiX, v.dpiY);
   return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
 }
 
@@ -209,8 +209,8 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: {
-      const int x = corvane_pixels_to_twips(short(LOWORD(lParam)), v->dpiX);
-      const int y = corvane_pixels_to_twips(short(HIWORD(lParam)), v->dpiY);
+      const int x = base::PixelsToTwips(short(LOWORD(lParam)), v->dpiX);
+      const int y = base::PixelsToTwips(short(HIWORD(lParam)), v->dpiY);
       const bool down = message == WM_LBUTTONDOWN;
       Run(*v, [=](FormEvents& e) { return down ? e.MouseDown(x, y) : e.MouseUp(x, y); });
       return 0;
@@ -293,8 +293,8 @@ void ShowFormModal(const ShownForm& form, FormEvents& events) {
   }
 
   const DWORD style = FormStyle(form), exStyle = FormExStyle(form);
-  RECT outer{0, 0, corvane_twips_to_pixels(form.clientWidth, v.dpiX),
-             corvane_twips_to_pixels(form.clientHeight, v.dpiY)};
+  RECT outer{0, 0, base::TwipsToPixels(form.clientWidth, v.dpiX),
+             base::TwipsToPixels(form.clientHeight, v.dpiY)};
   Win().AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
