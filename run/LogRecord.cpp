@@ -78,9 +78,8 @@ std::wstring ComputerName() {
   return platform::FromAnsi(buffer.substr(0, buffer.find('\0')));
 }
 
-LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine) {
-  const platform::DateTimeSeparators separators =
-      RecordSeparators(platform::UserDateTimeSeparators());
+LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine,
+                         const platform::DateTimeSeparators& separators) {
   std::wstring head = CleanField(RunDateText) + L",";
   head += CleanField(TimeText(platform::ToLocalTime(platform::Clock()), separators.time)) + L",";
 

@@ -60,9 +60,10 @@ void Main() {
     if (Mode == 2 || Mode == 3) LogWanted = true;
     if (!LogWanted) return;
 
-    const std::wstring RunDateText = DateText(
-        platform::ToLocalTime(RunDate), RecordSeparators(platform::UserDateTimeSeparators()).date);
-    const LogRecord record = BuildLogRecord(RunDateText, WarningLine);
+    const platform::DateTimeSeparators separators =
+        RecordSeparators(platform::UserDateTimeSeparators());
+    const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
+    const LogRecord record = BuildLogRecord(RunDateText, WarningLine, separators);
     const std::wstring LogFile = LogFileFor(LogPath, record.computer);
     if (LogFile.empty()) return;
 

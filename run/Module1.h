@@ -16,7 +16,11 @@ extern std::int16_t ArgCount;
 // Reading past the end throws (std::vector::at).
 using ArgList = std::vector<std::wstring>;
 
-// Selectors of DiskFigure.
+// Selectors of DiskFigure. FreeBytes is the free space the running user may
+// fill: the free clusters' bytes as GetDiskFreeSpaceA counts them for that
+// user, or the bytes available to the caller where the system tells them
+// exactly (GetDiskFreeSpaceExA; statvfs's f_bavail on Linux, so a file
+// system's reserve for root is not free space to a user).
 enum DiskSelector : std::int16_t {
   FreeBytes = 0,
   SectorsPerCluster = 1,
@@ -80,12 +84,14 @@ std::wstring CurrentUserName();
 std::wstring ComputerName();
 
 // The one-line low-space record, without its line end, and its computer
-// field as the line has it. Throws when a look-up fails.
+// field as the line has it; the time is written with the separators' time
+// separator. Throws when a look-up fails.
 struct LogRecord {
   std::wstring line;
   std::wstring computer;
 };
-LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine);
+LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine,
+                         const platform::DateTimeSeparators& separators);
 
 // Where the record goes. A log path that names a folder (it ends with a path
 // separator) holds one log per computer: the record goes to the file named by

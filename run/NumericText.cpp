@@ -120,8 +120,12 @@ Integer RoundTo(double value) {
   return static_cast<Integer>(r);
 }
 
-std::int16_t RoundToInt16(double value) { return RoundTo<std::int16_t>(value); }
+std::int16_t RoundToInt16(double value) {
+  return RoundTo<std::int16_t>(value);
+}
 
-std::int32_t RoundToInt32(double value) { return RoundTo<std::int32_t>(value); }
+std::int32_t RoundToInt32(double value) {
+  return RoundTo<std::int32_t>(value);
+}
 
 }  // namespace Module1

@@ -53,8 +53,8 @@ ArgList SplitArgumentText(const std::wstring& text, std::int16_t maxArgs, std::i
 ArgList SplitArguments(std::int16_t maxArgs) {
   std::int16_t count = 0;
   platform::ArgumentCursor cursor;
-  ArgList args = SplitWalk([&](wchar_t& c) { return platform::NextArgumentChar(cursor, c); },
-                           maxArgs, count);
+  ArgList args =
+      SplitWalk([&](wchar_t& c) { return platform::NextArgumentChar(cursor, c); }, maxArgs, count);
   if (count != 0) ArgCount = count;
   return args;
 }

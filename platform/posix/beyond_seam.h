@@ -1,4 +1,5 @@
-// What the Linux entry point and the Linux tests need beyond the seam.
+// What the Linux entry point (main.cpp) and the Linux tests need beyond the
+// seam (platform/platform.h); the parts' own helpers are in parts.h.
 #pragma once
 
 #include <string>

@@ -4,9 +4,22 @@
 
 #include <cstring>
 
-#include "platform/posix/posix_platform.h"
+#include "platform/posix/beyond_seam.h"
 
 namespace platform {
+
+namespace {
+
+// The root of drive C: as a program names it, and the figures of / for it;
+// false for any other drive.
+bool DriveC(const char* root, struct statvfs& fs) {
+  if (root == nullptr || (std::strcmp(root, "C:\\") != 0 && std::strcmp(root, "c:\\") != 0)) {
+    return false;
+  }
+  return statvfs("/", &fs) == 0;
+}
+
+}  // namespace
 
 UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
   static const char kDirectory[] = "C:\\";
@@ -18,12 +31,8 @@ UINT GetWindowsDirectoryA(char* lpBuffer, UINT uSize) {
 BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
                        DWORD* lpBytesPerSector, DWORD* lpNumberOfFreeClusters,
                        DWORD* lpTotalNumberOfClusters) {
-  if (lpRootPathName == nullptr ||
-      (std::strcmp(lpRootPathName, "C:\\") != 0 && std::strcmp(lpRootPathName, "c:\\") != 0)) {
-    return 0;
-  }
   struct statvfs fs {};
-  if (statvfs("/", &fs) != 0) return 0;
+  if (!DriveC(lpRootPathName, fs)) return 0;
   return DriveGeometry(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize, fs.f_blocks, fs.f_bavail,
                        lpSectorsPerCluster, lpBytesPerSector, lpNumberOfFreeClusters,
                        lpTotalNumberOfClusters);
@@ -32,12 +41,8 @@ BOOL GetDiskFreeSpaceA(const char* lpRootPathName, DWORD* lpSectorsPerCluster,
 BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, std::uint64_t* lpFreeBytesAvailableToCaller,
                          std::uint64_t* lpTotalNumberOfBytes,
                          std::uint64_t* lpTotalNumberOfFreeBytes) {
-  if (lpDirectoryName == nullptr ||
-      (std::strcmp(lpDirectoryName, "C:\\") != 0 && std::strcmp(lpDirectoryName, "c:\\") != 0)) {
-    return 0;
-  }
   struct statvfs fs {};
-  if (statvfs("/", &fs) != 0) return 0;
+  if (!DriveC(lpDirectoryName, fs)) return 0;
   const std::uint64_t unit = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
   *lpFreeBytesAvailableToCaller = std::uint64_t(fs.f_bavail) * unit;
   *lpTotalNumberOfBytes = std::uint64_t(fs.f_blocks) * unit;

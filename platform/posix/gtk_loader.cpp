@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/gtk/corvane_gtk.h"
-#include "platform/posix/internal.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/posix/parts.h"
+#include "platform/posix/beyond_seam.h"
 
 namespace platform {
 
@@ -70,8 +71,8 @@ bool DisplayNamed() {
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
   if (DisplayNamed()) {
     if (const GtkModule* gtk = LoadGtkModule()) {
-      const int rc =
-          gtk->messageBox(ToUtf8(LineFeeds(text)).c_str(), ToUtf8(caption).c_str(), style);
+      const int rc = gtk->messageBox(base::Utf8FromWide(LineFeeds(text)).c_str(),
+                                     base::Utf8FromWide(caption).c_str(), style);
       if (rc == CORVANE_GTK_SHOWN) return;
       if (rc != CORVANE_GTK_NO_DISPLAY) throw Failure("message box failed");
     }
@@ -87,8 +88,8 @@ int TextWidth(const Font& font, const std::wstring& text, int dpi) {
   if (!DisplayNamed()) return -1;
   const GtkModule* gtk = LoadGtkModule();
   if (gtk == nullptr) return -1;
-  return gtk->textWidth(ToUtf8(font.name).c_str(), font.size, font.bold ? 1 : 0,
-                        ToUtf8(text).c_str(), dpi);
+  return gtk->textWidth(base::Utf8FromWide(font.name).c_str(), font.size, font.bold ? 1 : 0,
+                        base::Utf8FromWide(text).c_str(), dpi);
 }
 
 void ShowFormModal(const ShownForm& form, FormEvents& events) {

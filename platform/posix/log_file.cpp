@@ -10,7 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/posix/internal.h"
+#include "platform/posix/parts.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/posix_platform.h"
+#include "platform/posix/beyond_seam.h"
 #include "run/Module1.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/posix/internal.h"
+#include "platform/posix/parts.h"
 
 namespace platform {
 

@@ -1,4 +1,6 @@
-// What the Linux platform's parts share among themselves.
+// What the Linux platform's parts share among themselves. Only its own
+// files include it: the tests reach the platform through the seam and
+// platform/posix/beyond_seam.h.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +18,6 @@ void UseLocale(int category);
 // `available` bytes; a byte that begins no valid character stands for
 // itself (platform::kEscapedByte). Returns the bytes used (at least 1).
 std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c);
-
-// GTK speaks UTF-8 whatever the locale's character set is.
-std::string ToUtf8(const std::wstring& text);
 
 // The notice on the terminal: usable when standard input and standard error
 // are terminals and this process is in the terminal's foreground.

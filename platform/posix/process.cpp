@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/internal.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/posix/parts.h"
+#include "platform/posix/beyond_seam.h"
 
 namespace platform {
 

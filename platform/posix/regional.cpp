@@ -6,8 +6,8 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "platform/posix/internal.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/posix/parts.h"
+#include "platform/posix/beyond_seam.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/posix/internal.h"
+#include "platform/posix/parts.h"
 
 namespace platform {
 

@@ -8,8 +8,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "base/utf8.h"
-#include "platform/posix/internal.h"
+#include "platform/posix/parts.h"
 
 namespace platform {
 
@@ -28,10 +27,6 @@ std::size_t DecodeOne(const char* p, std::size_t available, wchar_t& c) {
     return 1;
   }
   return n;
-}
-
-std::string ToUtf8(const std::wstring& text) {
-  return base::Utf8FromWide(text);
 }
 
 std::wstring FromAnsi(const std::string& bytes) {
@@ -75,6 +70,5 @@ std::wstring UpperCase(const std::wstring& text) {
   for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
   return out;
 }
-
 
 }  // namespace platform

@@ -86,7 +86,7 @@ TEST_F(MainTest, ALogFolderAndNoComputerNameGiveNoRecord) {
 }
 
 TEST_F(MainTest, ADriveThatReportsTwoGigabytesInClustersIsJudgedByItsBytes) {
-  S().volumes["C:\\"] = {64, 512, 49000, 65535};           // 75 % free, as 9x reports it
+  S().volumes["C:\\"] = {64, 512, 49000, 65535};             // 75 % free, as 9x reports it
   S().exactBytes["C:\\"] = {1500000000ull, 10000000000ull};  // the truth: 15 % free
   Run(L"3 20 log");
   ASSERT_EQ(S().appends.size(), 1u);
@@ -284,6 +284,14 @@ TEST_F(MainTest, PlainDigitsReadNoRegionalSeparators) {
   Run(L"1 10");
   EXPECT_FALSE(Called("number separators"));
   EXPECT_FALSE(Called("date separators"));
+}
+
+// The date and the time of one record come from one reading of the user's
+// separators.
+TEST_F(MainTest, ARecordReadsTheDateAndTimeSeparatorsOnce) {
+  Run(L"3 10 log");
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_EQ(std::count(S().calls.begin(), S().calls.end(), "date separators"), 1);
 }
 
 TEST_F(MainTest, ADecimalPointReadsTheRegionalSeparators) {

@@ -10,6 +10,7 @@ namespace {
 using fake::S;
 
 const wchar_t kWarning[] = L"The Windows drive free space is below 10 % !";
+const platform::DateTimeSeparators kSeparators{L"/", L":"};
 
 struct RecordCase {
   const char* what;
@@ -30,7 +31,7 @@ TEST_P(RecordTest, BuildsTheFiveFields) {
   if (!c.user.empty()) S().environment[L"USER"] = c.user;
   if (!c.username.empty()) S().environment[L"USERNAME"] = c.username;
   S().computerName = c.computer;
-  EXPECT_EQ(Module1::BuildLogRecord(c.dateText, c.warning).line, c.expected);
+  EXPECT_EQ(Module1::BuildLogRecord(c.dateText, c.warning, kSeparators).line, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                    L"12/18/2026", L"w\r",
                    L"12/18/2026,07:08:09,EVE??12/18/2026,00:00:00,ROOT,SERVER,FAKE,PC?1??,w?"},
         RecordCase{"C1 controls and bidirectional overrides become ?", std::nullopt,
-                   L"a\u009b2Jb\u0085c\u202ed\u2066e\u2069", L"", "pc\x9b" "1", L"12/18/2026", L"w",
-                   L"12/18/2026,07:08:09,A?2JB?C?D?E?,PC?1,w"},
+                   L"a\u009b2Jb\u0085c\u202ed\u2066e\u2069", L"",
+                   "pc\x9b"
+                   "1",
+                   L"12/18/2026", L"w", L"12/18/2026,07:08:09,A?2JB?C?D?E?,PC?1,w"},
         RecordCase{"Latin-1 letters upper-cased, warning keeps its case", "j\xe9r\xf4me", L"", L"",
                    "b\xfcro", L"12/18/2026", L"Below 10 % !",
                    L"12/18/2026,07:08:09,J\u00c9R\u00d4ME,B\u00dcRO,Below 10 % !"}),
@@ -187,7 +190,7 @@ TEST(BuildLogRecord, GivesTheComputerFieldAsTheLineHasIt) {
   fake::Reset();
   S().userName = "alice";
   S().computerName = " ws\n07.lan ";
-  const Module1::LogRecord record = Module1::BuildLogRecord(L"12/18/2026", kWarning);
+  const Module1::LogRecord record = Module1::BuildLogRecord(L"12/18/2026", kWarning, kSeparators);
   EXPECT_EQ(record.computer, L"WS?07.LAN");
   EXPECT_NE(record.line.find(L",ALICE,WS?07.LAN,"), std::wstring::npos)
       << testing::PrintToString(record.line);
