@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/posix_platform.h"
+#include "platform/posix/beyond_seam.h"
 #include "run/Module1.h"
 
 namespace {
