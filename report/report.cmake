@@ -1,7 +1,8 @@
 # corvane-report: the administrator's reading of the shared log, on both
 # platforms from the same source.
 add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp
-  report/Inputs.cpp report/Decoder.cpp report/Gunzip.cpp report/Days.cpp report/Html.cpp)
+  report/Inputs.cpp report/Decoder.cpp report/Gunzip.cpp report/Days.cpp report/Html.cpp
+  report/Console.cpp report/Tally.cpp report/Reader.cpp)
 # Rotated logs that logrotate compressed: zlib (linked in on Windows, whose
 # systems ship no zlib1.dll).
 if(WIN32)
@@ -11,9 +12,13 @@ find_package(ZLIB REQUIRED)
 target_link_libraries(corvane_report_lib PUBLIC ZLIB::ZLIB)
 # What differs between the platforms: code pages, and the streams written.
 if(WIN32)
-  target_sources(corvane_report_lib PRIVATE report/decoder_win32.cpp report/streams_win32.cpp)
+  target_sources(corvane_report_lib PRIVATE report/decoder_win32.cpp report/streams_win32.cpp
+                 report/files_win32.cpp)
 else()
-  target_sources(corvane_report_lib PRIVATE report/decoder_iconv.cpp report/streams_posix.cpp)
+  target_sources(corvane_report_lib PRIVATE report/decoder_iconv.cpp report/streams_posix.cpp
+                 report/files_posix.cpp)
+  find_package(Threads REQUIRED)
+  target_link_libraries(corvane_report_lib PUBLIC Threads::Threads)
 endif()
 corvane_include_view(corvane_report_lib report base)
 target_link_libraries(corvane_report_lib PRIVATE corvane_warnings)
@@ -35,7 +40,7 @@ string(CONFIGURE "${CORVANE_REPORT_HELP}" CORVANE_REPORT_HELP @ONLY)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/report_help.h
      CONTENT "// Made from report/help.txt by report/report.cmake.\n#pragma once\n\ninline constexpr char kHelpText[] = R\"corvane-help(@CORVANE_REPORT_HELP@)corvane-help\";\n"
      @ONLY)
-add_executable(corvane_report report/main.cpp)
+add_executable(corvane_report report/main.cpp report/Options.cpp)
 target_include_directories(corvane_report PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(corvane_report PRIVATE corvane_report_lib corvane_runtime corvane_warnings)
 target_compile_definitions(corvane_report PRIVATE CORVANE_VERSION="${PROJECT_VERSION}")
@@ -47,7 +52,4 @@ if(WIN32)
   set_source_files_properties(report/corvane-report.rc PROPERTIES
     OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/platform/win32/version.h)
   target_link_options(corvane_report PRIVATE -s -Wl,-Map=${CMAKE_BINARY_DIR}/corvane-report.map)
-else()
-  find_package(Threads REQUIRED)
-  target_link_libraries(corvane_report PRIVATE Threads::Threads)
 endif()

@@ -3,6 +3,8 @@
 // '?'; anything else (a file, a pipe) gets the UTF-8 itself.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <map>
 
@@ -117,6 +119,7 @@ void Write(Stream& s, std::string_view utf8) {
 }  // namespace
 
 void Open() {
+  _setmode(_fileno(stdin), _O_BINARY);  // a log is read as bytes, CR LF included
   Prepare(out, STD_OUTPUT_HANDLE);
   Prepare(err, STD_ERROR_HANDLE);
   if (out.console || err.console) consolePage = GetConsoleOutputCP();

@@ -1,0 +1,112 @@
+#include "report/Tally.h"
+
+#include "report/Console.h"
+
+namespace report {
+
+void Unreadable::Note(const std::string& name, long long line) {
+  if (first.size() < kListed) first.emplace_back(name, line);
+  ++count;
+}
+
+Tally::Tally(const Options& options)
+    : options_(options), writer_(options.format), decoder_(Decoder::Open(options.encoding)) {
+  result_.decoder = decoder_.get();
+}
+
+void Tally::Record(std::string_view text, const std::string& name, long long line) {
+  if (text.size() > kLongestLine) {  // no record is that long
+    unreadable.Note(name, line);
+    return;
+  }
+  ReadLine(text, result_);
+  if (result_.unreadable) unreadable.Note(name, line);
+  for (std::size_t i = 0; i < result_.count; ++i) {
+    const report::Record& r = result_.records[i];
+    if (!options_.filter.Keeps(r)) continue;
+    if (options_.records) {
+      Write(writer_.Row(r));
+    } else if (options_.byUser) {
+      users.Add(r);
+    } else {
+      summary.Add(r);
+      if (options_.format == Format::Html) days.Add(r);
+    }
+  }
+}
+
+// A byte order mark before the first line is skipped; every CR at its end
+// is dropped (CR LF, CR CR LF); a CR inside it ends a line too (a log
+// written with CR line ends).
+void Tally::Line(std::string_view text, const std::string& name, Position& at) {
+  if (at.lines == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;) {
+    Record(text.substr(0, cr), name, ++at.lines);
+    text.remove_prefix(cr + 1);
+  }
+  Record(text, name, ++at.lines);
+}
+
+// Past kLongestLine, the lines that CRs end in it are read (a log written
+// with CR line ends), and what is left, if still too long, is dropped.
+void Tally::Carry(std::string_view text, const std::string& name, Position& at) {
+  if (at.overlong) return;
+  at.carry.append(text);
+  if (at.carry.size() <= kLongestLine) return;
+  const std::size_t cr = at.carry.rfind('\r');
+  if (cr != std::string::npos) {
+    Line(std::string_view(at.carry).substr(0, cr), name, at);
+    at.carry.erase(0, cr + 1);
+  }
+  if (at.carry.size() > kLongestLine) {
+    at.overlong = true;
+    at.carry.clear();
+    at.carry.shrink_to_fit();
+  }
+}
+
+bool Tally::SkippedOverlong(const std::string& name, Position& at) {
+  if (!at.overlong) return false;
+  at.overlong = false;
+  unreadable.Note(name, ++at.lines);
+  return true;
+}
+
+void Tally::Block(std::string_view block, const std::string& name, Position& at) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = block.find('\n', start);
+    if (end == std::string_view::npos) {
+      Carry(block.substr(start), name, at);
+      return;
+    }
+    if (at.carry.empty() && !at.overlong) {
+      Line(block.substr(start, end - start), name, at);
+    } else {
+      Carry(block.substr(start, end - start), name, at);
+      if (!SkippedOverlong(name, at)) Line(at.carry, name, at);
+      at.carry.clear();
+    }
+    start = end + 1;
+  }
+}
+
+void Tally::End(const std::string& name, Position& at) {
+  if (SkippedOverlong(name, at) || at.carry.empty()) return;
+  Line(at.carry, name, at);
+  at.carry.clear();
+}
+
+void Tally::Absorb(const Tally& part, long long before) {
+  summary.Merge(part.summary);
+  users.Merge(part.users);
+  days.Merge(part.days);
+  for (const auto& [file, line] : part.unreadable.first) {
+    if (unreadable.first.size() < Unreadable::kListed)
+      unreadable.first.emplace_back(file, before + line);
+  }
+  unreadable.count += part.unreadable.count;
+}
+
+}  // namespace report

@@ -1,0 +1,78 @@
+// What the lines of one stretch of a log add up to: each line read as a
+// record or as no record, by the options' filter, into the sums the report
+// prints (or straight out, for --records).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "report/Days.h"
+#include "report/Decoder.h"
+#include "report/LogReader.h"
+#include "report/Options.h"
+#include "report/Output.h"
+#include "report/Summary.h"
+
+namespace report {
+
+// The lines that could not be read: how many, and where the first are
+// (standard error names five, the page a thousand).
+struct Unreadable {
+  static constexpr std::size_t kNamed = 5, kListed = 1000;
+  long long count = 0;
+  std::vector<std::pair<std::string, long long>> first;  // the file and the line
+  void Note(const std::string& name, long long line);
+};
+
+class Tally {
+ public:
+  explicit Tally(const Options& options);
+
+  // Where a file's reading stands: the line that goes on into the next
+  // block, and how many lines came before it.
+  struct Position {
+    std::string carry;
+    long long lines = 0;
+    bool overlong = false;  // the line being read is past kLongestLine: skipped to its end
+  };
+
+  // A block of the file: every line it ends, numbered on from `at`. What a
+  // line holds past kLongestLine (a run of NULs that a crash left, say) is
+  // not kept: the line is counted as no record and skipped to its end, so
+  // memory does not grow with it.
+  void Block(std::string_view block, const std::string& name, Position& at);
+
+  // The file's last line, when it has no line end.
+  void End(const std::string& name, Position& at);
+
+  // Another tally's sums added to this one's, after everything it holds;
+  // the other's line numbers are `before` lines on in the same file.
+  void Absorb(const Tally& part, long long before);
+
+  RecordWriter& Writer() { return writer_; }
+
+  Summary summary;
+  UserTally users;
+  DayTally days;  // for the page
+  Unreadable unreadable;
+
+ private:
+  // Text that is one record, or no record.
+  void Record(std::string_view text, const std::string& name, long long line);
+  // Text up to an LF (or the file's end), numbered on from `at`.
+  void Line(std::string_view text, const std::string& name, Position& at);
+  // Text of a line that goes on into the next block.
+  void Carry(std::string_view text, const std::string& name, Position& at);
+  // At a line's end: a line that went past kLongestLine counts as no record.
+  bool SkippedOverlong(const std::string& name, Position& at);
+
+  const Options& options_;
+  RecordWriter writer_;
+  std::unique_ptr<Decoder> decoder_;  // this tally's own: a conversion keeps state
+  LineResult result_;                 // used again for every line
+};
+
+}  // namespace report
