@@ -58,7 +58,9 @@ has "$about" "push button" Close || fail "no Close push button: $about"
 
 # A session bus but no accessibility bus running, and no session bus at
 # all: the box opens and the program prints nothing.
-dbus-run-session -- bash -c '"$1" 1 99 </dev/null >"$2/bus.out" 2>&1 & pid=$!; sleep 2; kill $pid' \
+dbus-run-session -- bash -c '"$1" 1 99 </dev/null >"$2/bus.out" 2>&1 & pid=$!
+  for _ in $(seq 100); do xdotool search --onlyvisible --name "^Corvane$" >/dev/null 2>&1 && break; sleep 0.1; done
+  kill $pid' \
   _ "$corvane" "$SCRATCH" >/dev/null 2>&1
 [ ! -s "$SCRATCH/bus.out" ] || fail "with no accessibility bus running: $(cat "$SCRATCH/bus.out")"
 env -u DBUS_SESSION_BUS_ADDRESS "$corvane" 1 99 </dev/null >"$SCRATCH/nobus.out" 2>&1 &

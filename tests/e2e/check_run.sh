@@ -111,7 +111,8 @@ at_share 40 bash -c 'source "$0"; corvane=$1 log=$2
 # in mode 2 the record is written only after that.
 need script
 log=$SCRATCH/tty.log
-{ sleep 1; [ ! -e "$log" ] && echo "no record yet" >"$SCRATCH/order"; printf '\n'; } |
+{ for _ in $(seq 100); do grep -q OK "$SCRATCH/tty.out" 2>/dev/null && break; sleep 0.1; done
+  [ ! -e "$log" ] && echo "no record yet" >"$SCRATCH/order"; printf '\n'; } |
   env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 bash -c 'source "$1"; at_share 40 script -qec "$2 2 41 $3" /dev/null' \
     _ "$CORVANE_E2E_LIB" "$corvane" "$log" >"$SCRATCH/tty.out"
 grep -q "The Windows drive free space is below 41 % !" "$SCRATCH/tty.out" ||

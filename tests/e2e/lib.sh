@@ -211,6 +211,20 @@ wait_idle() {
   done
   return 1
 }
+# Waits until a window has been drawn: two captures of it in a row the same,
+# and not of one colour (a window mapped but not painted yet). Wine's
+# windows have no main loop that wait_idle can see.
+wait_drawn() {
+  local win=$1 last= shot
+  for _ in $(seq 1 100); do
+    shot=$(import -window "$win" png:- 2>/dev/null | /usr/bin/convert png:- -format '%k %#' info:- 2>/dev/null || true)
+    if [ -n "$shot" ] && [ "${shot%% *}" != 1 ] && [ "$shot" = "$last" ]; then return 0; fi
+    last=$shot
+    sleep 0.1
+  done
+  return 1
+}
+
 # The same for the process that owns a window (its _NET_WM_PID).
 window_idle() {
   local pid

@@ -18,7 +18,8 @@ weston=$!
 trap 'kill "$weston" 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
 for _ in $(seq 1 50); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(tail "$SCRATCH/weston.log")"
-sleep 1  # the desktop shell draws its background
+# (The desktop shell may still be drawing its background: shown() takes
+# screenshots until the window's colour is found.)
 
 # shown(NAME, WIDTH, HEIGHT, COLOUR ARGS...): the program's window, found in a
 # screenshot of the output as a WIDTH x HEIGHT area around the given colour.

@@ -49,7 +49,7 @@ for version in win95 win98 nt40 win10; do
   wine "$run" 2 99 "C:\\t\\$version-box.log" </dev/null >/dev/null 2>&1 &
   pid=$!
   win=$(wait_window name "^Corvane$") || fail "$version: no notice box"
-  sleep 0.5
+  wait_drawn "$win" || fail "$version: the notice box was never drawn"
   [ ! -e "$drive_c/t/$version-box.log" ] || fail "$version: the record came before the box closed"
   [ "$version" != win95 ] || import -window "$win" "$SHOTS/wine-win95-notice-box.png"
   press "$win" Return
@@ -61,7 +61,7 @@ for version in win95 win98 nt40 win10; do
   wine "$run" </dev/null >/dev/null 2>&1 &
   pid=$!
   win=$(wait_window classname "^$name\$") || fail "$version: no about screen"
-  sleep 0.8
+  wait_drawn "$win" || fail "$version: the about screen was never drawn"
   [ "$version" != win95 ] || import -window "$win" "$SHOTS/wine-win95-about-screen.png"
   press "$win" Escape
   wait_exit "$pid" 20 || fail "$version: the about screen ended with status $?"
@@ -77,7 +77,7 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine "C:\\t\\corvane-win10.exe" </dev/null >/dev/null 2>&1 &
 pid=$!
 win=$(wait_window classname "^corvane-win10.exe\$") || fail "144 dpi: no about screen"
-sleep 1
+wait_drawn "$win" || fail "144 dpi: the about screen was never drawn"
 import -window "$win" "$SHOTS/wine-about-144dpi.png"
 read -r size offset < <(/usr/bin/convert "$SHOTS/wine-about-144dpi.png" -fill black +opaque "#FFFFC0" -trim info:- | awk "{print \$3, \$4}")
 [ "$size" = 753x441 ] || fail "144 dpi: client area $size, want 753x441"

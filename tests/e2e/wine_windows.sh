@@ -22,7 +22,7 @@ log="$drive_c/$dir/mode2.log"
 "$wine_run" "$exe" 2 $((share + 1)) "C:\\$dir\\mode2.log" </dev/null >/dev/null 2>&1 &
 pid=$!
 win=$(wait_window name '^Corvane$') || fail "no box captioned Corvane"
-sleep 0.5
+wait_drawn "$win" || fail "the box was never drawn"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/wine-notice-box.png"
 [ ! -e "$log" ] || fail "the record was written while the box was open"
@@ -43,7 +43,7 @@ open_about() {
   "$wine_run" "$exe" "$@" </dev/null >/dev/null 2>&1 &
   PID=$!
   WIN=$(wait_window classname '^corvane.exe$') || fail "no about screen for: corvane.exe $*"
-  sleep 0.8
+  wait_drawn "$WIN" || fail "the about screen was never drawn"
   eval "$(xdotool getwindowgeometry --shell "$WIN")"
   read -r size offset < <(yellow_box)
   # The client area's corner on the screen, from the yellow extent's offset
