@@ -83,8 +83,11 @@ done
 example=$(dirname "$0")/../../docs/examples/netlogon/corvane.bat
 mkdir -p "$drive_c/$dir/NETLOGON" "$drive_c/$dir/usrlogs"
 cp "$exe" "$drive_c/$dir/NETLOGON/corvane.exe"
-grep -q '^if exist %CORVANE_DC%\\NETLOGON\\corvane.exe %CORVANE_DC%\\NETLOGON\\corvane.exe 2 10 %CORVANE_LOG%$' "$example" ||
+grep -q '^if exist %1\\NETLOGON\\corvane.exe start /w %1\\NETLOGON\\corvane.exe 2 10 \\\\FILESRV\\usrlogs\\corvane.log$' "$example" ||
   fail "the example's command line: $(cat "$example")"
+# A Windows 9x logon script's environment may have no room: the batch file
+# keeps nothing in it.
+! grep -v '^rem' "$example" | grep -qi '^ *set ' || fail "the example sets an environment variable"
 # Wine sets LOGONSERVER itself (\\HOST, which names no share here): the
 # logon server is written in, or, for Windows 9x, left empty.
 for system in nt 9x; do
@@ -94,15 +97,17 @@ example, out, here, system = sys.argv[1:]
 text = open(example).read()
 text = text.replace(" 2 10 ", " 3 99 ").replace("\\\\FILESRV\\usrlogs", here + "\\usrlogs")
 text = text.replace("\\\\DC1", here)
-text = text.replace("set CORVANE_DC=%LOGONSERVER%", "set CORVANE_DC=" + (here if system == "nt" else ""))
+text = text.replace("%LOGONSERVER%", here if system == "nt" else "")
 open(out, "w").write(text)
 PY
-  printf '@echo off\r\ncall C:\\%s\\NETLOGON\\corvane.bat\r\necho after>C:\\%s\\after.txt\r\n' "$dir" "$dir" \
+  # The line after the CALL runs once the record is there: the batch file
+  # waited for the program.
+  printf '@echo off\r\ncall C:\\%s\\NETLOGON\\corvane.bat\r\nif exist C:\\%s\\usrlogs\\corvane.log echo after>C:\\%s\\after.txt\r\n' "$dir" "$dir" "$dir" \
     >"$drive_c/$dir/logon.bat"
   rm -f "$drive_c/$dir/usrlogs/corvane.log" "$drive_c/$dir/after.txt"
   env -u DISPLAY timeout 60 "$wine_run" cmd /c "C:\\$dir\\logon.bat" </dev/null >/dev/null 2>&1 ||
     fail "$system: the logon script failed"
   grep -Eq "below 99 % !"$'\r$' "$drive_c/$dir/usrlogs/corvane.log" || fail "$system: the batch file left no record"
-  [ -e "$drive_c/$dir/after.txt" ] || fail "$system: the logon script did not go on after the CALL"
+  [ -e "$drive_c/$dir/after.txt" ] || fail "$system: the logon script did not go on after the CALL, or before the record"
 done
 echo ok
