@@ -20,4 +20,15 @@ inline constexpr int kHighestThreshold = 99;
 inline constexpr int kThresholdDigits = 2;
 static_assert(kHighestThreshold < 100 && kHighestThreshold >= 10);
 
+// A record sent to the system's log (the journal) is one entry: MESSAGE the
+// line without its CR LF, under this identifier and this message id (a
+// 128-bit id of Corvane's own, as journalctl MESSAGE_ID= takes it), with
+// the record's user, computer and threshold as fields of their own.
+inline constexpr char kSystemLogIdentifier[] = "corvane";
+inline constexpr char kSystemLogMessageId[] = "827ac9a3a05e4e7ba2a0a410e9b8ef48";
+inline constexpr char kSystemLogPriority[] = "4";  // warning
+inline constexpr char kUserField[] = "CORVANE_USER";
+inline constexpr char kComputerField[] = "CORVANE_COMPUTER";
+inline constexpr char kThresholdField[] = "CORVANE_THRESHOLD";
+
 }  // namespace record_format

@@ -216,6 +216,19 @@ using Work = bool (*)(void* context) noexcept;
 enum class WorkResult { Succeeded, Failed, Late };
 WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept;
 
+// ---- the system's log -------------------------------------------------------
+
+// One entry for the system's log, as named fields (MESSAGE the text,
+// PRIORITY its severity, SYSLOG_IDENTIFIER who sends it): to the journal,
+// or where there is none to syslog (facility user, the MESSAGE alone).
+// Never waits: false at once when nothing took it. Windows keeps no such
+// log: false.
+struct LogField {
+  const char* name;
+  std::string value;
+};
+bool SendSystemLogEntry(const std::vector<LogField>& fields) noexcept;
+
 // ---- forms ------------------------------------------------------------------
 
 enum class ControlKind { Frame, Picture, Label, CommandButton };

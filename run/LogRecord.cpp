@@ -92,6 +92,7 @@ LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& Wa
   LogRecord record;
   record.line = platform::UpperCase(head + computer + L",") + CleanField(WarningLine);
   record.computer = platform::UpperCase(computer);
+  record.user = platform::UpperCase(CleanField(user));
   return record;
 }
 

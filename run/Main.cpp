@@ -64,6 +64,10 @@ void Main() {
         RecordSeparators(platform::UserDateTimeSeparators());
     const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
     const LogRecord record = BuildLogRecord(RunDateText, WarningLine, separators);
+    if (LogPath == kSystemLogPath) {
+      SendToSystemLog(record, Threshold);
+      return;
+    }
     const std::wstring LogFile = LogFileFor(LogPath, record.computer);
     if (LogFile.empty()) return;
 

@@ -89,9 +89,19 @@ std::wstring ComputerName();
 struct LogRecord {
   std::wstring line;
   std::wstring computer;
+  std::wstring user;  // as the line has it
 };
 LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine,
                          const platform::DateTimeSeparators& separators);
+
+// The log path that sends the record to the system's log (the journal on
+// Linux) instead of a file; only this exact text.
+inline constexpr wchar_t kSystemLogPath[] = L"journal:";
+
+// The record as one entry of the system's log: the line as MESSAGE, with
+// its user, computer and threshold as fields of their own. False when the
+// system's log took nothing (it is never waited for).
+bool SendToSystemLog(const LogRecord& record, std::int16_t Threshold);
 
 // Where the record goes. A log path that names a folder (it ends with a path
 // separator) holds one log per computer: the record goes to the file named by

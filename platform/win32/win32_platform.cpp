@@ -196,6 +196,11 @@ std::wstring UpperCase(const std::wstring& text) {
   return FromAnsi(upper);
 }
 
+// Windows has no journal: a log path of journal: names nothing.
+bool SendSystemLogEntry(const std::vector<LogField>&) noexcept {
+  return false;
+}
+
 void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT style) {
   // Each CR is a line break; written as CR LF, every version of the message
   // box (Wine's too) lays the lines out in full.

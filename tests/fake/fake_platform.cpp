@@ -145,6 +145,13 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
   if (S().whileBoxOpen) S().whileBoxOpen();
 }
 
+bool SendSystemLogEntry(const std::vector<LogField>& fields) noexcept {
+  S().calls.push_back("system log");
+  if (!S().systemLogTakes) return false;
+  S().systemLog.push_back(fields);
+  return true;
+}
+
 bool EndsWithPathSeparator(const std::wstring& path) {
   return !path.empty() && (path.back() == L'\\' || path.back() == L'/');
 }

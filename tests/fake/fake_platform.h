@@ -86,6 +86,8 @@ struct State {
   std::vector<std::string> calls;
   std::vector<Box> boxes;
   std::vector<Append> appends;
+  std::vector<std::vector<platform::LogField>> systemLog;  // entries the system's log took
+  bool systemLogTakes = true;
   int formsShown = 0;
   std::size_t clockReads = 0;
   std::size_t argumentCharsRead = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 
 #include "run/Module1.h"
@@ -72,6 +74,57 @@ TEST_F(MainTest, ALogFolderGetsTheRecordInTheComputersOwnLog) {
   EXPECT_EQ(S().appends[0].path, L"\\\\server\\logs\\WS-17.log");
   EXPECT_EQ(S().appends[0].record,
             L"12/18/2026,09:05:07,ALICE,WS-17,The Windows drive free space is below 10 % !");
+}
+
+// journal: sends the record to the system's log as one entry, and opens no
+// file; only that exact text does.
+TEST_F(MainTest, TheJournalLogPathSendsOneEntryAndOpensNoFile) {
+  S().userName = "j doe";
+  Run(L"2 10 journal:");
+  EXPECT_EQ(S().boxes.size(), 1u);
+  EXPECT_TRUE(S().appends.empty());
+  ASSERT_EQ(S().systemLog.size(), 1u);
+  std::map<std::string, std::string> fields;
+  for (const platform::LogField& f : S().systemLog[0]) {
+    EXPECT_TRUE(fields.emplace(f.name, f.value).second) << "twice: " << f.name;
+  }
+  const std::map<std::string, std::string> want{
+      {"MESSAGE", "12/18/2026,09:05:07,J DOE,WS-17,The Windows drive free space is below 10 % !"},
+      {"PRIORITY", "4"},
+      {"SYSLOG_FACILITY", "1"},
+      {"SYSLOG_IDENTIFIER", "corvane"},
+      {"MESSAGE_ID", "827ac9a3a05e4e7ba2a0a410e9b8ef48"},
+      {"CORVANE_USER", "J DOE"},
+      {"CORVANE_COMPUTER", "WS-17"},
+      {"CORVANE_THRESHOLD", "10"},
+  };
+  EXPECT_EQ(fields, want);
+  const auto box = std::find(S().calls.begin(), S().calls.end(), "box");
+  const auto sent = std::find(S().calls.begin(), S().calls.end(), "system log");
+  EXPECT_LT(box, sent);
+}
+
+TEST_F(MainTest, OtherPathsLikeTheJournalAreFiles) {
+  for (const std::wstring path : {L"journal:x", L"Journal:", L"journal", L"journal:/"}) {
+    fake::Reset();
+    SetUp();
+    Run(L"3 10 " + path);
+    EXPECT_TRUE(S().systemLog.empty()) << testing::PrintToString(path);
+    ASSERT_EQ(S().appends.size(), 1u) << testing::PrintToString(path);
+  }
+}
+
+TEST_F(MainTest, AJournalThatTakesNothingEndsTheRunQuietly) {
+  S().systemLogTakes = false;
+  Run(L"3 10 journal:");
+  EXPECT_TRUE(Called("system log"));
+  EXPECT_TRUE(S().appends.empty());
+}
+
+TEST_F(MainTest, EnoughSpaceSendsNothingToTheJournal) {
+  S().volumes["C:\\"] = fake::VolumeOfBytes(1000e6, 500e6);
+  Run(L"3 10 journal:");
+  EXPECT_FALSE(Called("system log"));
 }
 
 TEST_F(MainTest, ALogFolderAndNoComputerNameGiveNoRecord) {

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "platform/posix/beyond_seam.h"
+#include "platform/posix/journal.h"
 #include "run/Module1.h"
 
 namespace {
@@ -573,6 +574,19 @@ TEST(OwnDirectory, IsTheRealFolderOfTheRunningProgram) {
   char exe[PATH_MAX] = {};
   ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
   EXPECT_EQ(platform::OwnDirectory(), std::filesystem::path(exe).parent_path().string());
+}
+
+}  // namespace
+
+namespace {
+
+// The journal's native protocol: NAME=value lines; a value with a line
+// break as NAME LF, its length in 64 bits little-endian, the bytes, LF.
+TEST(JournalEntry, TextFieldsAsLinesAndALineBreakInTheBinaryForm) {
+  using platform::journal::NativeEntry;
+  EXPECT_EQ(NativeEntry({{"MESSAGE", "a,b"}, {"PRIORITY", "4"}}), "MESSAGE=a,b\nPRIORITY=4\n");
+  EXPECT_EQ(NativeEntry({{"MESSAGE", "x\ny"}, {"E", ""}}),
+            std::string("MESSAGE\n\x03\0\0\0\0\0\0\0x\ny\nE=\n", 23));
 }
 
 }  // namespace
