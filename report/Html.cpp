@@ -11,10 +11,10 @@ namespace {
 
 // The page's geometry, in SVG user units (pixels at 100 %).
 constexpr int kWidth = 960;
-constexpr int kLeft = 56, kRight = 16;      // the fleet picture's margins
+constexpr int kLeft = 56, kRight = 16;  // the fleet picture's margins
 constexpr int kBarsHeight = 180, kBarsTop = 12, kBarsBottom = 28;
-constexpr int kLabel = 168;                 // the strips' name column
-constexpr int kRow = 12, kStripTop = 24;    // a strip's height; the scale above them
+constexpr int kLabel = 168;               // the strips' name column
+constexpr int kRow = 12, kStripTop = 24;  // a strip's height; the scale above them
 
 // How far below: the lowest threshold a computer crossed that day, in five
 // steps from "below 5 %" (the worst) to "below 50 % or more".
@@ -71,12 +71,23 @@ std::string HtmlText(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -91,12 +102,14 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   // its heading, so that a screen reader's user moves between them.
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Nothing but the page itself: no script, no request of any kind.
-  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-         "style-src 'unsafe-inline'\">\n";
+  out +=
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "style-src 'unsafe-inline'\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   out += "<title>Corvane: free space across the fleet</title>\n<style>";
   out += kStyle;
-  out += "</style>\n</head>\n<body>\n<main>\n<h1>Free space across the fleet</h1>\n<p class=\"sum\">";
+  out +=
+      "</style>\n</head>\n<body>\n<main>\n<h1>Free space across the fleet</h1>\n<p class=\"sum\">";
   out += Number(records) + (records == 1 ? " record" : " records") + " from " +
          Number(static_cast<long long>(rows.size())) +
          (rows.size() == 1 ? " computer" : " computers");
@@ -114,9 +127,11 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   const double step = plot / span;
   const double barWidth = std::max(1.0, step * 0.8);
   const int height = kBarsTop + kBarsHeight + kBarsBottom;
-  out += "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Records per day</h2>\n<svg role=\"img\" viewBox=\"0 0 " + Number(kWidth) +
-         " " + Number(height) + "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(height) +
-         "\"><title>Records per day, across the fleet</title>\n";
+  out +=
+      "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Records per day</h2>\n<svg role=\"img\" "
+      "viewBox=\"0 0 " +
+      Number(kWidth) + " " + Number(height) + "\" width=\"" + Number(kWidth) + "\" height=\"" +
+      Number(height) + "\"><title>Records per day, across the fleet</title>\n";
   const int base = kBarsTop + kBarsHeight;
   out += "<line class=\"axis\" x1=\"" + Number(kLeft) + "\" y1=\"" + Number(base) + "\" x2=\"" +
          Number(kWidth - kRight) + "\" y2=\"" + Number(base) + "\"/>\n";
@@ -151,11 +166,15 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   const double stripPlot = kWidth - kLabel - kRight;
   const double dayWidth = stripPlot / span;
   const int stripsHeight = kStripTop + kRow * int(strips.size()) + 4;
-  out += "<section aria-labelledby=\"strips\">\n<h2 id=\"strips\">Days short of space, per computer</h2>\n<p class=\"muted\">";
+  out +=
+      "<section aria-labelledby=\"strips\">\n<h2 id=\"strips\">Days short of space, per "
+      "computer</h2>\n<p class=\"muted\">";
   for (int b = 0; b < 5; ++b) {
-    out += "<svg width=\"12\" height=\"12\" style=\"display:inline;vertical-align:-1px\">"
-           "<rect class=\"t" + Number(b) + "\" width=\"12\" height=\"12\"/></svg> " +
-           kBands[b] + (b < 4 ? " &#160; " : "");
+    out +=
+        "<svg width=\"12\" height=\"12\" style=\"display:inline;vertical-align:-1px\">"
+        "<rect class=\"t" +
+        Number(b) + "\" width=\"12\" height=\"12\"/></svg> " + kBands[b] +
+        (b < 4 ? " &#160; " : "");
   }
   out += "</p>\n<svg role=\"img\" viewBox=\"0 0 " + Number(kWidth) + " " + Number(stripsHeight) +
          "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(stripsHeight) +
@@ -170,9 +189,10 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
     const int y = kStripTop + kRow * row++;
     const auto found = byKey.find(strip.computer);
     const std::string shown = found != byKey.end() ? found->second->computer : strip.computer;
-    out += "<g><title>" + HtmlText(shown) + ": " + Number(static_cast<long long>(strip.days.size())) +
-           (strip.days.size() == 1 ? " day" : " days") + "</title><text class=\"name\" x=\"0\" y=\"" +
-           Number(y + kRow - 3) + "\">" + HtmlText(Fit(shown, 24)) + "</text>";
+    out +=
+        "<g><title>" + HtmlText(shown) + ": " + Number(static_cast<long long>(strip.days.size())) +
+        (strip.days.size() == 1 ? " day" : " days") + "</title><text class=\"name\" x=\"0\" y=\"" +
+        Number(y + kRow - 3) + "\">" + HtmlText(Fit(shown, 24)) + "</text>";
     // One path a band: each run of days one stroke as wide as the row.
     std::string paths[5];
     for (std::size_t i = 0; i < strip.days.size();) {
@@ -183,7 +203,8 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
         ++j;
       }
       const double x = kLabel + (strip.days[i].first - first) * dayWidth;
-      const double w = std::max(1.0, (strip.days[j - 1].first - strip.days[i].first + 1) * dayWidth);
+      const double w =
+          std::max(1.0, (strip.days[j - 1].first - strip.days[i].first + 1) * dayWidth);
       std::string& path = paths[band];
       path += 'M';
       path += Fixed(x);
@@ -202,9 +223,11 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   }
   out += "</svg>\n</section>\n";
 
-  out += "<section aria-labelledby=\"computers\">\n<h2 id=\"computers\">Per computer</h2>\n<table>\n<thead><tr><th>Computer</th>"
-         "<th class=\"n\">Records</th><th>First seen</th><th>Last seen</th><th>Last user</th>"
-         "<th>Below %</th></tr></thead>\n<tbody>\n";
+  out +=
+      "<section aria-labelledby=\"computers\">\n<h2 id=\"computers\">Per "
+      "computer</h2>\n<table>\n<thead><tr><th>Computer</th>"
+      "<th class=\"n\">Records</th><th>First seen</th><th>Last seen</th><th>Last user</th>"
+      "<th>Below %</th></tr></thead>\n<tbody>\n";
   for (const ComputerSummary& r : rows) {
     std::string firstSeen = IsoDateTime(r.firstSeen), lastSeen = IsoDateTime(r.lastSeen);
     firstSeen[10] = lastSeen[10] = ' ';

@@ -14,7 +14,7 @@
 namespace report {
 
 struct PageLines {
-  long long count = 0;  // lines that are no record
+  long long count = 0;                                   // lines that are no record
   std::vector<std::pair<std::string, long long>> named;  // the first of them: file, line
 };
 

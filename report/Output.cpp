@@ -140,7 +140,7 @@ Shape NextShape(std::string_view text, std::size_t& i) {
   } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
     escape = {'\\', 'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
   } else if (IsBidiControl(c)) {
-    escape = {'\\', 'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF],
+    escape = {'\\',         'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF],
               kHex[c & 0xF]};
   }
   const std::size_t cells = escape.empty() ? CellWidth(c) : escape.size();

@@ -35,6 +35,58 @@ void Tally::Record(std::string_view text, const std::string& name, long long lin
   }
 }
 
+void Tally::Entry(std::string_view text, const std::string& name, long long line,
+                  systemlog::Form form) {
+  using systemlog::Entry;
+  if (form == systemlog::Form::Json) {
+    if (systemlog::JsonLine(text, message_) == Entry::Ours) {
+      Record(message_, name, line);
+    } else {
+      unreadable.Note(name, line);  // another program's entry, or no JSON
+    }
+    return;
+  }
+  std::string_view message;
+  switch (systemlog::SyslogLine(text, message)) {
+    case Entry::NotOne:
+      Record(text, name, line);
+      break;
+    case Entry::Ours:
+      Record(message, name, line);
+      break;
+    case Entry::Other:
+      unreadable.Note(name, line);
+      break;
+  }
+}
+
+void Tally::Whole(std::string_view text, const std::string& name, Position& at) {
+  if (at.form == systemlog::Form::Unknown) {
+    std::string_view first = text;
+    if (at.lines == 0 && first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
+    at.form = systemlog::FormOf(first);
+  }
+  if (at.form != systemlog::Form::Export) {
+    Line(text, name, at);
+    return;
+  }
+  ++at.lines;
+  if (at.lines == 1 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (at.exported.Line(text)) Exported(name, at);
+}
+
+void Tally::Exported(const std::string& name, Position& at) {
+  switch (at.exported.Closed()) {
+    case systemlog::Entry::Ours:
+      Record(at.exported.Message(), name, at.lines);
+      break;
+    case systemlog::Entry::Other:
+    case systemlog::Entry::NotOne:
+      unreadable.Note(name, at.lines);
+      break;
+  }
+}
+
 // A byte order mark before the first line is skipped; every CR at its end
 // is dropped (CR LF, CR CR LF); a CR inside it ends a line too (a log
 // written with CR line ends).
@@ -42,10 +94,10 @@ void Tally::Line(std::string_view text, const std::string& name, Position& at) {
   if (at.lines == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;) {
-    Record(text.substr(0, cr), name, ++at.lines);
+    Entry(text.substr(0, cr), name, ++at.lines, at.form);
     text.remove_prefix(cr + 1);
   }
-  Record(text, name, ++at.lines);
+  Entry(text, name, ++at.lines, at.form);
 }
 
 // Past kLongestLine, the lines that CRs end in it are read (a log written
@@ -82,10 +134,10 @@ void Tally::Block(std::string_view block, const std::string& name, Position& at)
       return;
     }
     if (at.carry.empty() && !at.overlong) {
-      Line(block.substr(start, end - start), name, at);
+      Whole(block.substr(start, end - start), name, at);
     } else {
       Carry(block.substr(start, end - start), name, at);
-      if (!SkippedOverlong(name, at)) Line(at.carry, name, at);
+      if (!SkippedOverlong(name, at)) Whole(at.carry, name, at);
       at.carry.clear();
     }
     start = end + 1;
@@ -93,9 +145,11 @@ void Tally::Block(std::string_view block, const std::string& name, Position& at)
 }
 
 void Tally::End(const std::string& name, Position& at) {
-  if (SkippedOverlong(name, at) || at.carry.empty()) return;
-  Line(at.carry, name, at);
-  at.carry.clear();
+  if (!SkippedOverlong(name, at) && !at.carry.empty()) {
+    Whole(at.carry, name, at);
+    at.carry.clear();
+  }
+  if (at.form == systemlog::Form::Export && at.exported.End()) Exported(name, at);
 }
 
 void Tally::Absorb(const Tally& part, long long before) {

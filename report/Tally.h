@@ -15,6 +15,7 @@
 #include "report/Options.h"
 #include "report/Output.h"
 #include "report/Summary.h"
+#include "report/SystemLog.h"
 
 namespace report {
 
@@ -37,6 +38,8 @@ class Tally {
     std::string carry;
     long long lines = 0;
     bool overlong = false;  // the line being read is past kLongestLine: skipped to its end
+    systemlog::Form form = systemlog::Form::Unknown;  // told from the first line
+    systemlog::ExportReader exported;                 // the export form's entry being read
   };
 
   // A block of the file: every line it ends, numbered on from `at`. What a
@@ -62,6 +65,13 @@ class Tally {
  private:
   // Text that is one record, or no record.
   void Record(std::string_view text, const std::string& name, long long line);
+  // A line as the input's form reads it: a record, a system log's entry
+  // (a record's, or no record), or no record.
+  void Entry(std::string_view text, const std::string& name, long long line, systemlog::Form form);
+  // A whole line of the input, up to its LF, before its CRs are read.
+  void Whole(std::string_view text, const std::string& name, Position& at);
+  // An entry of the export form, once closed.
+  void Exported(const std::string& name, Position& at);
   // Text up to an LF (or the file's end), numbered on from `at`.
   void Line(std::string_view text, const std::string& name, Position& at);
   // Text of a line that goes on into the next block.
@@ -73,6 +83,7 @@ class Tally {
   RecordWriter writer_;
   std::unique_ptr<Decoder> decoder_;  // this tally's own: a conversion keeps state
   LineResult result_;                 // used again for every line
+  std::string message_;               // a JSON entry's message, used again
 };
 
 }  // namespace report

@@ -15,6 +15,7 @@
 #include "report/Decoder.h"
 #include "report/LogReader.h"
 #include "report/Output.h"
+#include "report/SystemLog.h"
 
 namespace {
 
@@ -44,7 +45,21 @@ bool Inside(std::string_view field, std::string_view text) {
          (field.data() >= text.data() && field.data() + field.size() <= text.data() + text.size());
 }
 
+// The line as a system log's entry: a syslog line's message lies inside it,
+// a JSON entry's message is no longer than the line (escapes only shorten).
+void ReadAsEntry(std::string_view line, report::systemlog::ExportReader& exported) {
+  using report::systemlog::Entry;
+  std::string_view message;
+  if (report::systemlog::SyslogLine(line, message) == Entry::Ours) Check(Inside(message, line));
+  std::string json;
+  if (report::systemlog::JsonLine(line, json) == Entry::Ours) Check(json.size() <= line.size());
+  if (exported.Line(line) && exported.Closed() == Entry::Ours) {
+    Check(exported.Message().size() <= (1u << 20));
+  }
+}
+
 void ReadAll(std::string_view text, report::LineResult& result) {
+  report::systemlog::ExportReader exported;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
@@ -73,8 +88,10 @@ void ReadAll(std::string_view text, report::LineResult& result) {
       }
     }
     CheckShown(report::Shown(line));
+    ReadAsEntry(line, exported);
     start = end + 1;
   }
+  exported.End();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "report/LogReader.h"
 #include "report/Output.h"
 #include "report/Summary.h"
+#include "report/SystemLog.h"
 
 namespace {
 
@@ -460,12 +461,14 @@ TEST(Output, ControlsAndOverridesAreShownAsEscapes) {
       {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
       {"ADMIN\b\b\b\b\bROOT", "ADMIN\\x08\\x08\\x08\\x08\\x08ROOT"},
       {"A\tB\x7f", "A\\x09B\\x7f"},
-      {"\xc2\x9b" "2J \xc2\x85", "\\x9b2J \\x85"},         // C1: CSI, NEL
-      {"abc\xe2\x80\xaetxt", "abc\\u202etxt"},                 // right-to-left override
-      {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},       // isolates
-      {"\xe2\x80\xa9", "\xe2\x80\xa9"},                         // U+2029: not a control here
-      {"x\xff\xc3", "x\\xff\\xc3"},                              // bytes of no character
-      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                           // a real U+FFFD
+      {"\xc2\x9b"
+       "2J \xc2\x85",
+       "\\x9b2J \\x85"},                                 // C1: CSI, NEL
+      {"abc\xe2\x80\xaetxt", "abc\\u202etxt"},           // right-to-left override
+      {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},  // isolates
+      {"\xe2\x80\xa9", "\xe2\x80\xa9"},                  // U+2029: not a control here
+      {"x\xff\xc3", "x\\xff\\xc3"},                      // bytes of no character
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                  // a real U+FFFD
   };
   for (const auto& c : cases) EXPECT_EQ(report::Shown(c.in), c.out) << c.in;
 }
@@ -477,7 +480,9 @@ TEST(Output, TableCellsCountEscapesAsShownAndNeverCutOne) {
   EXPECT_EQ(report::Fit("\xe2\x80\xae", 6), "\\u202e");
   EXPECT_EQ(report::Fit("\xe2\x80\xae", 5), "\u2026    ");
   // What a hostile name leaves in a row: no control byte at all.
-  for (const char* name : {"\x1b]8;;http://x\x1b\\", "\x1b]0;T", "A\rB", "\xc2\x9b" "31m"}) {
+  for (const char* name : {"\x1b]8;;http://x\x1b\\", "\x1b]0;T", "A\rB",
+                           "\xc2\x9b"
+                           "31m"}) {
     for (const std::size_t width : {3u, 8u, 16u, 30u}) {
       const std::string cell = report::Fit(name, width);
       for (const char c : cell) {
@@ -508,6 +513,176 @@ TEST(Output, TheTableFitsEightyColumns) {
     EXPECT_LT(columns, 80u) << table.substr(start, end - start);
     start = end + 1;
   }
+}
+
+}  // namespace
+
+// ---- records kept by a system's log -----------------------------------------
+
+namespace {
+
+using report::systemlog::Entry;
+using report::systemlog::Form;
+
+const std::string kLine =
+    "12/18/2026,08:14:03,JSMITH,WS-07,The Windows drive free space is below 10 % !";
+
+struct SyslogCase {
+  const char* what;
+  std::string line;
+  Entry entry;
+  std::string message;  // when Ours
+};
+
+class SyslogLineTest : public ::testing::TestWithParam<SyslogCase> {};
+
+TEST_P(SyslogLineTest, ReadsTheFormsRsyslogWrites) {
+  const SyslogCase& c = GetParam();
+  std::string_view message;
+  EXPECT_EQ(report::systemlog::SyslogLine(c.line, message), c.entry);
+  if (c.entry == Entry::Ours) {
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SyslogLineTest,
+    ::testing::Values(
+        SyslogCase{"traditional", "Dec 18 08:14:03 ws-07 corvane[123]: " + kLine, Entry::Ours,
+                   kLine},
+        SyslogCase{"traditional_day_padded", "Dec  8 08:14:03 ws-07 corvane[1]: " + kLine,
+                   Entry::Ours, kLine},
+        SyslogCase{"no_pid", "Dec 18 08:14:03 ws-07 corvane: " + kLine, Entry::Ours, kLine},
+        SyslogCase{"precise", "2026-12-18T08:14:03.123456+01:00 ws-07 corvane[9]: " + kLine,
+                   Entry::Ours, kLine},
+        SyslogCase{"rfc5424", "<12>1 2026-12-18T08:14:03.123Z ws-07 corvane 9 - - " + kLine,
+                   Entry::Ours, kLine},
+        SyslogCase{
+            "rfc5424_bom_and_data",
+            "<12>1 2026-12-18T08:14:03Z ws-07 corvane 9 - [a@1 x=\"]\\\"\"][b@2] \xEF\xBB\xBF" +
+                kLine,
+            Entry::Ours, kLine},
+        SyslogCase{
+            "rfc5424_by_message_id",
+            "<12>1 2026-12-18T08:14:03Z ws-07 other 9 827ac9a3a05e4e7ba2a0a410e9b8ef48 - " + kLine,
+            Entry::Ours, kLine},
+        SyslogCase{"priority_then_traditional", "<12>Dec 18 08:14:03 ws-07 corvane[1]: " + kLine,
+                   Entry::Ours, kLine},
+        SyslogCase{"another_program", "Dec 18 08:14:03 ws-07 sshd[1]: " + kLine, Entry::Other, ""},
+        SyslogCase{"a_tag_that_only_starts_so", "Dec 18 08:14:03 ws-07 corvane-login[1]: x",
+                   Entry::Other, ""},
+        SyslogCase{"rfc5424_another_app", "<12>1 2026-12-18T08:14:03Z ws-07 cron 9 - - x",
+                   Entry::Other, ""},
+        SyslogCase{"a_record_itself", kLine, Entry::NotOne, ""},
+        SyslogCase{"no_tag", "Dec 18 08:14:03 ws-07", Entry::NotOne, ""},
+        SyslogCase{"broken_priority", "<x>1 2026 a b c d - m", Entry::NotOne, ""},
+        SyslogCase{"rfc5424_cut_in_its_data", "<12>1 2026-12-18T08:14:03Z h corvane 9 - [a x=\"]",
+                   Entry::NotOne, ""}),
+    [](const auto& c) { return std::string(c.param.what); });
+
+struct JsonCase {
+  const char* what;
+  std::string line;
+  Entry entry;
+  std::string message;
+};
+
+class JsonLineTest : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonLineTest, ReadsJournalctlJson) {
+  const JsonCase& c = GetParam();
+  std::string message;
+  EXPECT_EQ(report::systemlog::JsonLine(c.line, message), c.entry);
+  if (c.entry == Entry::Ours) {
+    EXPECT_EQ(message, c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, JsonLineTest,
+    ::testing::Values(
+        JsonCase{
+            "by_identifier",
+            R"({"__CURSOR":"s=1;i=2","MESSAGE":"a,b","SYSLOG_IDENTIFIER":"corvane","_PID":"12"})",
+            Entry::Ours, "a,b"},
+        JsonCase{"by_message_id",
+                 R"({ "MESSAGE_ID" : "827ac9a3a05e4e7ba2a0a410e9b8ef48", "MESSAGE" : "x" })",
+                 Entry::Ours, "x"},
+        JsonCase{
+            "escapes",
+            R"({"MESSAGE":"J\u00d6RG \"q\" \\ \ud83d\ude00 \ud800","SYSLOG_IDENTIFIER":"corvane"})",
+            Entry::Ours, "J\xC3\x96RG \"q\" \\ \xF0\x9F\x98\x80 \xEF\xBF\xBD"},
+        JsonCase{"bytes", R"({"MESSAGE":[74,201,82,x],"SYSLOG_IDENTIFIER":"corvane"})",
+                 Entry::NotOne, ""},
+        JsonCase{"byte_array", R"({"MESSAGE":[74,201,82],"SYSLOG_IDENTIFIER":"corvane"})",
+                 Entry::Ours, "J\xC9R"},
+        JsonCase{"repeated_field", R"({"MESSAGE":"m","SYSLOG_IDENTIFIER":["corvane","x"]})",
+                 Entry::Ours, "m"},
+        JsonCase{"null_and_numbers",
+                 R"({"MESSAGE":"m","X":null,"Y":-1.5e3,"Z":true,"SYSLOG_IDENTIFIER":"corvane"})",
+                 Entry::Ours, "m"},
+        JsonCase{"another_program", R"({"MESSAGE":"m","SYSLOG_IDENTIFIER":"sshd"})", Entry::Other,
+                 ""},
+        JsonCase{"no_message", R"({"SYSLOG_IDENTIFIER":"corvane"})", Entry::Other, ""},
+        JsonCase{"cut_short", R"({"MESSAGE":"m","SYSLOG_IDENTIFIER":"corv)", Entry::NotOne, ""},
+        JsonCase{"trailing_bytes", R"({"MESSAGE":"m","SYSLOG_IDENTIFIER":"corvane"} x)",
+                 Entry::NotOne, ""},
+        JsonCase{"deep",
+                 std::string(R"({"A":)") + std::string(40, '[') + std::string(40, ']') + "}",
+                 Entry::NotOne, ""}),
+    [](const auto& c) { return std::string(c.param.what); });
+
+TEST(SystemLogForm, ToldFromTheFirstLine) {
+  EXPECT_EQ(report::systemlog::FormOf(R"({"__CURSOR":"s"})"), Form::Json);
+  EXPECT_EQ(report::systemlog::FormOf("__CURSOR=s=1;i=2"), Form::Export);
+  EXPECT_EQ(report::systemlog::FormOf("__REALTIME_TIMESTAMP=1"), Form::Export);
+  EXPECT_EQ(report::systemlog::FormOf(kLine), Form::Lines);
+  EXPECT_EQ(report::systemlog::FormOf("Dec 18 08:14:03 ws-07 corvane[1]: x"), Form::Lines);
+  EXPECT_EQ(report::systemlog::FormOf("MESSAGE=x"), Form::Lines);  // no journal field first
+}
+
+// The export form: text fields, a binary field whose bytes hold LFs (so it
+// arrives over several lines) and a length with an LF byte in it; a blank
+// line ends each entry, the input's end the last.
+TEST(ExportReader, ReadsTextAndBinaryFieldsAcrossLines) {
+  std::string binary = "MESSAGE\n";
+  const std::string value =
+      "a\nb" + std::string(7, 'x');  // 10 bytes: the length's first byte is LF
+  binary += std::string("\x0A\0\0\0\0\0\0\0", 8) + value + "\n";
+  const std::string input =
+      "__CURSOR=1\nSYSLOG_IDENTIFIER=corvane\nMESSAGE=first=one\n\n"
+      "__CURSOR=2\nSYSLOG_IDENTIFIER=cron\nMESSAGE=other\n\n"
+      "__CURSOR=3\nMESSAGE_ID=827ac9a3a05e4e7ba2a0a410e9b8ef48\n" +
+      binary + "\n__CURSOR=4\nSYSLOG_IDENTIFIER=corvane\nMESSAGE=last";
+  report::systemlog::ExportReader reader;
+  std::vector<std::pair<Entry, std::string>> closed;
+  std::size_t start = 0;
+  while (start <= input.size()) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    if (end == input.size()) {
+      if (reader.Line(std::string_view(input).substr(start, end - start)) || reader.End()) {
+        closed.emplace_back(reader.Closed(), reader.Message());
+      }
+      break;
+    }
+    if (reader.Line(std::string_view(input).substr(start, end - start))) {
+      closed.emplace_back(reader.Closed(), reader.Closed() == Entry::Ours ? reader.Message() : "");
+    }
+    start = end + 1;
+  }
+  const std::vector<std::pair<Entry, std::string>> want{
+      {Entry::Ours, "first=one"}, {Entry::Other, ""}, {Entry::Ours, value}, {Entry::Ours, "last"}};
+  EXPECT_EQ(closed, want);
+}
+
+TEST(ExportReader, ABinaryFieldCutShortIsNoEntry) {
+  report::systemlog::ExportReader reader;
+  EXPECT_FALSE(reader.Line("SYSLOG_IDENTIFIER=corvane"));
+  EXPECT_FALSE(reader.Line("MESSAGE"));
+  EXPECT_FALSE(reader.Line(std::string_view("\x20\0\0\0\0\0\0\0abc", 11)));
+  ASSERT_TRUE(reader.End());
+  EXPECT_EQ(reader.Closed(), Entry::NotOne);
 }
 
 }  // namespace

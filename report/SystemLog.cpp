@@ -1,0 +1,457 @@
+#include "report/SystemLog.h"
+
+#include <cstring>
+
+#include "base/record_format.h"
+
+namespace report::systemlog {
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsFieldName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name) {
+    if (!((c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_')) return false;
+  }
+  return true;
+}
+
+bool IsOurs(std::string_view identifier, std::string_view messageId) {
+  return identifier == record_format::kSystemLogIdentifier ||
+         messageId == record_format::kSystemLogMessageId;
+}
+
+// The tag of a syslog line and what follows it: "corvane[123]: text" or
+// "corvane: text". False when the text does not start so.
+bool Tagged(std::string_view text, std::string_view& tag, std::string_view& message) {
+  std::size_t end = 0;
+  while (end < text.size() && end < 64 && text[end] != ':' && text[end] != '[' &&
+         text[end] != ' ') {
+    ++end;
+  }
+  if (end == 0 || end >= text.size()) return false;
+  tag = text.substr(0, end);
+  std::size_t at = end;
+  if (text[at] == '[') {
+    const std::size_t close = text.find(']', at);
+    if (close == std::string_view::npos || close - at > 24) return false;
+    at = close + 1;
+  }
+  if (at >= text.size() || text[at] != ':') return false;
+  ++at;
+  if (at < text.size() && text[at] == ' ') ++at;
+  message = text.substr(at);
+  return true;
+}
+
+// Skips one space-delimited word and the space after it.
+bool SkipWord(std::string_view& text) {
+  const std::size_t space = text.find(' ');
+  if (space == 0 || space == std::string_view::npos) return false;
+  text.remove_prefix(space + 1);
+  return true;
+}
+
+// "Mmm dd hh:mm:ss " (the traditional time stamp).
+bool TraditionalStamp(std::string_view text) {
+  static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (text.size() < 16) return false;
+  bool month = false;
+  for (int m = 0; m < 12 && !month; ++m) month = text.compare(0, 3, kMonths + 3 * m, 3) == 0;
+  return month && text[3] == ' ' && (text[4] == ' ' || IsDigit(text[4])) && IsDigit(text[5]) &&
+         text[6] == ' ' && IsDigit(text[7]) && IsDigit(text[8]) && text[9] == ':' &&
+         IsDigit(text[10]) && IsDigit(text[11]) && text[12] == ':' && IsDigit(text[13]) &&
+         IsDigit(text[14]) && text[15] == ' ';
+}
+
+// "YYYY-MM-DDThh:mm:ss" and the rest of the word (RFC 3339).
+bool PreciseStamp(std::string_view text) {
+  return text.size() >= 20 && IsDigit(text[0]) && IsDigit(text[1]) && IsDigit(text[2]) &&
+         IsDigit(text[3]) && text[4] == '-' && IsDigit(text[5]) && IsDigit(text[6]) &&
+         text[7] == '-' && IsDigit(text[8]) && IsDigit(text[9]) && text[10] == 'T' &&
+         IsDigit(text[11]) && IsDigit(text[12]) && text[13] == ':';
+}
+
+// Skips RFC 5424's structured data: "-" or one or more [id param="v"...],
+// where \] and \" inside a value stand for themselves.
+bool SkipStructuredData(std::string_view& text) {
+  if (!text.empty() && text[0] == '-') {
+    text.remove_prefix(1);
+  } else {
+    if (text.empty() || text[0] != '[') return false;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == '[') {
+      bool quoted = false;
+      for (++i; i < text.size(); ++i) {
+        if (quoted && text[i] == '\\') {
+          ++i;
+        } else if (text[i] == '"') {
+          quoted = !quoted;
+        } else if (!quoted && text[i] == ']') {
+          break;
+        }
+      }
+      if (i >= text.size()) return false;
+      ++i;
+    }
+    text.remove_prefix(i);
+  }
+  if (text.empty()) return true;
+  if (text[0] != ' ') return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+// ---- JSON ---------------------------------------------------------------
+
+class Json {
+ public:
+  explicit Json(std::string_view text) : t_(text) {}
+
+  void Space() {
+    while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\r' || t_[i_] == '\n'))
+      ++i_;
+  }
+  bool Eat(char c) {
+    Space();
+    if (i_ < t_.size() && t_[i_] == c) {
+      ++i_;
+      return true;
+    }
+    return false;
+  }
+  bool AtEnd() {
+    Space();
+    return i_ == t_.size();
+  }
+  char Peek() {
+    Space();
+    return i_ < t_.size() ? t_[i_] : '\0';
+  }
+
+  // A string into UTF-8.
+  bool String(std::string& out) {
+    out.clear();
+    if (!Eat('"')) return false;
+    while (i_ < t_.size()) {
+      const char c = t_[i_++];
+      if (c == '"') return true;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (i_ >= t_.size()) return false;
+      const char e = t_[i_++];
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          out += e;
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          unsigned u = 0;
+          if (!Hex4(u)) return false;
+          if (u >= 0xD800 && u <= 0xDBFF && i_ + 1 < t_.size() && t_[i_] == '\\' &&
+              t_[i_ + 1] == 'u') {
+            const std::size_t back = i_;
+            i_ += 2;
+            unsigned low = 0;
+            if (Hex4(low) && low >= 0xDC00 && low <= 0xDFFF) {
+              u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+              i_ = back;
+            }
+          }
+          if (u >= 0xD800 && u <= 0xDFFF) u = 0xFFFD;
+          Utf8(u, out);
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+    return false;
+  }
+
+  // A value: a string, or an array of byte values or of strings (its
+  // first), into `out`; anything else is skipped (`out` empty). Nested
+  // values deeper than a few levels are no journal's.
+  bool Value(std::string& out, int depth = 0) {
+    out.clear();
+    if (depth > 8) return false;
+    const char c = Peek();
+    if (c == '"') return String(out);
+    if (c == '[') {
+      ++i_;
+      if (Eat(']')) return true;
+      std::string item;
+      bool first = true, bytes = Peek() != '"';
+      do {
+        if (bytes && Peek() != '"' && Peek() != '[' && Peek() != '{') {
+          long long n = 0;
+          if (!Number(n)) return false;
+          if (n >= 0 && n <= 255) out += static_cast<char>(n);
+        } else {
+          bytes = false;
+          if (!Value(item, depth + 1)) return false;
+          if (first) out = item;
+        }
+        first = false;
+      } while (Eat(','));
+      return Eat(']');
+    }
+    if (c == '{') {
+      ++i_;
+      if (Eat('}')) return true;
+      std::string key, skipped;
+      do {
+        if (!String(key) || !Eat(':') || !Value(skipped, depth + 1)) return false;
+      } while (Eat(','));
+      out.clear();
+      return Eat('}');
+    }
+    long long n = 0;
+    if (c == '-' || IsDigit(c)) return Number(n);
+    for (const char* word : {"true", "false", "null"}) {
+      const std::size_t len = std::strlen(word);
+      if (t_.compare(i_, len, word) == 0) {
+        i_ += len;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool Hex4(unsigned& u) {
+    if (i_ + 4 > t_.size()) return false;
+    u = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char h = t_[i_++];
+      u <<= 4;
+      if (IsDigit(h)) {
+        u |= unsigned(h - '0');
+      } else if (h >= 'a' && h <= 'f') {
+        u |= unsigned(h - 'a' + 10);
+      } else if (h >= 'A' && h <= 'F') {
+        u |= unsigned(h - 'A' + 10);
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+  bool Number(long long& n) {
+    Space();
+    const std::size_t start = i_;
+    bool negative = false;
+    if (i_ < t_.size() && t_[i_] == '-') negative = true, ++i_;
+    n = 0;
+    bool digits = false;
+    while (i_ < t_.size() && IsDigit(t_[i_])) {
+      if (n < 1000000000000LL) n = n * 10 + (t_[i_] - '0');
+      ++i_;
+      digits = true;
+    }
+    while (i_ < t_.size() && (IsDigit(t_[i_]) || t_[i_] == '.' || t_[i_] == 'e' || t_[i_] == 'E' ||
+                              t_[i_] == '+' || t_[i_] == '-')) {
+      ++i_;
+    }
+    if (negative) n = -n;
+    return digits && i_ > start;
+  }
+  static void Utf8(unsigned u, std::string& out) {
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (u >> 18));
+      out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+
+  std::string_view t_;
+  std::size_t i_ = 0;
+};
+
+}  // namespace
+
+Form FormOf(std::string_view first) {
+  while (!first.empty() && (first.front() == ' ' || first.front() == '\t')) first.remove_prefix(1);
+  if (!first.empty() && first.front() == '{') return Form::Json;
+  const std::size_t equals = first.find('=');
+  if (equals != std::string_view::npos && first.substr(0, 2) == "__" &&
+      IsFieldName(first.substr(0, equals))) {
+    return Form::Export;  // __CURSOR=, __REALTIME_TIMESTAMP=: journalctl -o export
+  }
+  return Form::Lines;
+}
+
+Entry SyslogLine(std::string_view line, std::string_view& message) {
+  std::string_view rest = line, tag;
+  if (!rest.empty() && rest[0] == '<') {  // a priority in front: <PRI>
+    const std::size_t close = rest.find('>');
+    if (close == std::string_view::npos || close < 2 || close > 4) return Entry::NotOne;
+    for (std::size_t k = 1; k < close; ++k) {
+      if (!IsDigit(rest[k])) return Entry::NotOne;
+    }
+    rest.remove_prefix(close + 1);
+    if (rest.size() > 2 && IsDigit(rest[0]) && rest[1] == ' ') {
+      // RFC 5424: VERSION TIMESTAMP HOSTNAME APP-NAME PROCID MSGID SD MSG
+      rest.remove_prefix(2);
+      if (!SkipWord(rest) || !SkipWord(rest)) return Entry::NotOne;
+      const std::size_t space = rest.find(' ');
+      if (space == 0 || space == std::string_view::npos) return Entry::NotOne;
+      const std::string_view app = rest.substr(0, space);
+      rest.remove_prefix(space + 1);
+      if (!SkipWord(rest)) return Entry::NotOne;  // PROCID
+      const std::size_t idEnd = rest.find(' ');
+      if (idEnd == 0 || idEnd == std::string_view::npos) return Entry::NotOne;
+      const std::string_view messageId = rest.substr(0, idEnd);
+      rest.remove_prefix(idEnd + 1);
+      if (!SkipStructuredData(rest)) return Entry::NotOne;
+      if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+      if (!IsOurs(app, messageId)) return Entry::Other;
+      message = rest;
+      return Entry::Ours;
+    }
+  }
+  if (TraditionalStamp(rest)) {
+    rest.remove_prefix(16);
+  } else if (PreciseStamp(rest)) {
+    if (!SkipWord(rest)) return Entry::NotOne;
+  } else {
+    return Entry::NotOne;
+  }
+  if (!SkipWord(rest)) return Entry::NotOne;  // the host
+  std::string_view text;
+  if (!Tagged(rest, tag, text)) return Entry::NotOne;
+  if (tag != record_format::kSystemLogIdentifier) return Entry::Other;
+  message = text;
+  return Entry::Ours;
+}
+
+Entry JsonLine(std::string_view line, std::string& message) {
+  Json json(line);
+  if (!json.Eat('{')) return Entry::NotOne;
+  std::string key, value, identifier, messageId;
+  bool hasMessage = false;
+  message.clear();
+  if (!json.Eat('}')) {
+    do {
+      if (!json.String(key) || !json.Eat(':') || !json.Value(value)) return Entry::NotOne;
+      if (key == "MESSAGE") {
+        message = value;
+        hasMessage = true;
+      } else if (key == "SYSLOG_IDENTIFIER") {
+        identifier = value;
+      } else if (key == "MESSAGE_ID") {
+        messageId = value;
+      }
+    } while (json.Eat(','));
+    if (!json.Eat('}')) return Entry::NotOne;
+  }
+  if (!json.AtEnd()) return Entry::NotOne;
+  return IsOurs(identifier, messageId) && hasMessage ? Entry::Ours : Entry::Other;
+}
+
+// ---- the export form ------------------------------------------------------
+
+void ExportReader::Field(std::string_view name, std::string_view value) {
+  any_ = true;
+  if (name == "MESSAGE") {
+    entryMessage_.assign(value);
+    hasMessage_ = true;
+  } else if (name == "SYSLOG_IDENTIFIER" || name == "MESSAGE_ID") {
+    ours_ = ours_ || IsOurs(name == "SYSLOG_IDENTIFIER" ? value : std::string_view(),
+                            name == "MESSAGE_ID" ? value : std::string_view());
+  }
+}
+
+bool ExportReader::Close() {
+  if (!any_ && !broken_) return false;  // blank lines between entries
+  closed_ = broken_ ? Entry::NotOne : ours_ && hasMessage_ ? Entry::Ours : Entry::Other;
+  message_.swap(entryMessage_);
+  entryMessage_.clear();
+  any_ = ours_ = broken_ = hasMessage_ = inBinary_ = false;
+  binary_.clear();
+  return true;
+}
+
+bool ExportReader::Line(std::string_view line) {
+  if (inBinary_) {
+    binary_.append(line);
+    if (binary_.size() >= 8) {
+      std::uint64_t size = 0;
+      for (int k = 7; k >= 0; --k)
+        size = (size << 8) | static_cast<unsigned char>(binary_[std::size_t(k)]);
+      if (size > (1u << 20)) {
+        broken_ = true;
+        inBinary_ = false;
+        return false;
+      }
+      if (binary_.size() - 8 == size) {
+        Field(binaryName_, std::string_view(binary_).substr(8));
+        inBinary_ = false;
+        binary_.clear();
+        return false;
+      }
+      if (binary_.size() - 8 > size) {
+        broken_ = true;
+        inBinary_ = false;
+        binary_.clear();
+        return false;
+      }
+    }
+    binary_ += '\n';  // the LF was one of the value's bytes
+    return false;
+  }
+  if (line.empty()) return Close();
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) {
+    if (!IsFieldName(line)) {
+      broken_ = true;
+      return false;
+    }
+    binaryName_.assign(line);
+    inBinary_ = true;
+    binary_.clear();
+    return false;
+  }
+  Field(line.substr(0, equals), line.substr(equals + 1));
+  return false;
+}
+
+bool ExportReader::End() {
+  if (inBinary_) broken_ = true;
+  return Close();
+}
+
+}  // namespace report::systemlog

@@ -1,0 +1,57 @@
+// Records as a system's log keeps them, where the log path journal: sent
+// them: journalctl's JSON (-o json) and export (-o export) forms, and the
+// lines rsyslog writes (the traditional form, its precise-time form and
+// RFC 5424). An entry is a record's when its MESSAGE_ID is the record's or
+// its identifier (syslog tag) is "corvane"; its message is then the record
+// line, read as a log's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace report::systemlog {
+
+// What an input holds, told from its first line: JSON objects, one a line;
+// the export form (NAME=value lines, a blank line after each entry); or
+// lines, each a record or a syslog line (the plain log's form).
+enum class Form { Unknown, Lines, Json, Export };
+Form FormOf(std::string_view firstLine);
+
+// What a line or an entry is: no entry of a system's log at all, an entry
+// that is no record's (another program's), or a record's.
+enum class Entry { NotOne, Other, Ours };
+
+// A syslog line: its message (pointing into the line) when it is ours.
+Entry SyslogLine(std::string_view line, std::string_view& message);
+
+// One JSON object of journalctl -o json: its MESSAGE, in `message`, when
+// it is ours. A MESSAGE given as an array of byte values (text that is not
+// UTF-8) is those bytes.
+Entry JsonLine(std::string_view line, std::string& message);
+
+// The export form, line by line (each without its LF; a binary field's
+// bytes may hold LFs, and arrive over several lines). Entry() tells, once
+// a blank line (or End) has closed an entry, what it was.
+class ExportReader {
+ public:
+  // False while the entry goes on; true when the line closed one.
+  bool Line(std::string_view line);
+  // The input's end: true when it closed an entry.
+  bool End();
+  Entry Closed() const { return closed_; }
+  const std::string& Message() const { return message_; }  // of the entry closed, when ours
+
+ private:
+  void Field(std::string_view name, std::string_view value);
+  bool Close();
+
+  std::string binaryName_, binary_;  // a binary field being read
+  bool inBinary_ = false;
+  bool any_ = false, ours_ = false, broken_ = false, hasMessage_ = false;
+  std::string entryMessage_;
+  std::string message_;
+  Entry closed_ = Entry::NotOne;
+};
+
+}  // namespace report::systemlog
