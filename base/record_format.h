@@ -20,6 +20,10 @@ inline constexpr int kHighestThreshold = 99;
 inline constexpr int kThresholdDigits = 2;
 static_assert(kHighestThreshold < 100 && kHighestThreshold >= 10);
 
+// The log path that sends the record to the system's log (the journal on
+// Linux) instead of a file; only this exact text.
+inline constexpr char kSystemLogPath[] = "journal:";
+
 // A record sent to the system's log (the journal) is one entry: MESSAGE the
 // line without its CR LF, under this identifier and this message id (a
 // 128-bit id of Corvane's own, as journalctl MESSAGE_ID= takes it), with

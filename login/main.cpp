@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/record_format.h"
 #include "login/Files.h"
 #include "login/Journal.h"
 #include "login/Mounts.h"
@@ -104,7 +105,8 @@ Reading ReadAll() {
       // Only the site's own files may be missing.
       if (error == ENOENT && file != kDefaults) continue;
       std::string what = std::string("cannot read: ") + std::strerror(error);
-      if (error == EINVAL) what = "is no regular file (a FIFO, a device, a socket or a folder): not read";
+      if (error == EINVAL)
+        what = "is no regular file (a FIFO, a device, a socket or a folder): not read";
       if (error == EFBIG) what = "is larger than 64 KiB, which no settings file is: not read";
       reading.errors.push_back({{file, 0}, what});
       continue;
@@ -160,12 +162,30 @@ void WarnAboutLogPath(const std::string& path) {
   if (drive && path[0] != 'C' && path[0] != 'c') {
     why = "drive " + path.substr(0, 2) + " does not exist on Linux (C: is the root file system)";
   } else if (path[0] == '\\') {
-    why = "a Windows share (\\\\server\\share) cannot be opened on Linux: mount it and name the mount";
+    why =
+        "a Windows share (\\\\server\\share) cannot be opened on Linux: mount it and name the "
+        "mount";
   } else if (!drive && path[0] != '/') {
     why = "a relative path names a file in whatever folder a login starts in";
   }
   if (!why.empty()) {
     std::printf("Warning: LOGPATH=%s can never log here: %s.\n", path.c_str(), why.c_str());
+  }
+}
+
+// Where a login's records go, in words.
+void SayWhereRecordsGo(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 4 || arguments[1] == "1") {
+    std::printf("No record is written (mode 1 only shows the notice).\n");
+  } else if (arguments[3] == record_format::kSystemLogPath) {
+    std::printf(
+        "Records go to the system's journal (syslog where there is none), one entry each:\n"
+        "  journalctl MESSAGE_ID=%s\n",
+        record_format::kSystemLogMessageId);
+  } else if (arguments[3].back() == '/') {
+    std::printf("Records go to one log per computer in the folder %s\n", arguments[3].c_str());
+  } else {
+    std::printf("Records go to the log %s\n", arguments[3].c_str());
   }
 }
 
@@ -181,10 +201,11 @@ void WarnAboutUnreadable(bool on) {
     const bool folder = S_ISDIR(st.st_mode);
     const mode_t wanted = folder ? (S_IROTH | S_IXOTH) : S_IROTH;
     if ((st.st_mode & wanted) == wanted) continue;
-    std::printf("Warning: an ordinary user cannot read %s (mode %04o): that user's logins "
-                "report an error to the journal and run no check%s.\n",
-                path.c_str(), static_cast<unsigned>(st.st_mode & 07777),
-                on ? "" : " (none runs now either)");
+    std::printf(
+        "Warning: an ordinary user cannot read %s (mode %04o): that user's logins "
+        "report an error to the journal and run no check%s.\n",
+        path.c_str(), static_cast<unsigned>(st.st_mode & 07777),
+        on ? "" : " (none runs now either)");
   }
 }
 
@@ -204,8 +225,11 @@ int Check(const Reading& reading) {
     std::string line;
     for (const std::string& argument : Arguments(s)) line += (line.empty() ? "" : " ") + argument;
     std::printf("A login runs: %s\n", line.c_str());
-    WarnAboutLogPath(s.logPath.text);
-    WarnAboutLocalLocks(s.logPath.text);
+    SayWhereRecordsGo(Arguments(s));
+    if (s.logPath.text != record_format::kSystemLogPath) {
+      WarnAboutLogPath(s.logPath.text);
+      WarnAboutLocalLocks(s.logPath.text);
+    }
   }
   if (geteuid() == 0) WarnAboutUnreadable(s.mode.text != "off");
   return 0;
@@ -227,8 +251,8 @@ void JournalErrors(const std::vector<login::Error>& errors, bool tellTerminal) {
   }
   for (const auto& [file, count] : counts) {
     if (count <= kPerFile) continue;
-    const std::string more = Where({file, 0}) + ": and " + std::to_string(count - kPerFile) +
-                             " more errors";
+    const std::string more =
+        Where({file, 0}) + ": and " + std::to_string(count - kPerFile) + " more errors";
     login::JournalWarning("no check: " + more);
     if (tellTerminal) std::fprintf(stderr, "corvane-login: %s\n", more.c_str());
   }

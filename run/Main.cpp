@@ -64,7 +64,7 @@ void Main() {
         RecordSeparators(platform::UserDateTimeSeparators());
     const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
     const LogRecord record = BuildLogRecord(RunDateText, WarningLine, separators);
-    if (LogPath == kSystemLogPath) {
+    if (LogPath == Widen(record_format::kSystemLogPath)) {
       SendToSystemLog(record, Threshold);
       return;
     }

@@ -94,10 +94,6 @@ struct LogRecord {
 LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine,
                          const platform::DateTimeSeparators& separators);
 
-// The log path that sends the record to the system's log (the journal on
-// Linux) instead of a file; only this exact text.
-inline constexpr wchar_t kSystemLogPath[] = L"journal:";
-
 // The record as one entry of the system's log: the line as MESSAGE, with
 // its user, computer and threshold as fields of their own. False when the
 // system's log took nothing (it is never waited for).

@@ -83,6 +83,19 @@ rm "$root/etc/corvane/corvane.conf.d/50-enough.conf"
 printf 'MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/C:\\srv\\corvane.log\n' "$short" >"$root/etc/corvane/corvane.conf"
 in_root "$launcher" </dev/null
 expect_lines '/tmp/C:\srv\corvane.log' 1 "a path with backslashes"
+# LOGPATH=journal:: --check says so, and a login's record is one journal
+# entry, the launcher's own journal messages none.
+printf 'MODE=3\nTHRESHOLD=%s\nLOGPATH=journal:\n' "$short" >"$root/etc/corvane/corvane.conf"
+check=$(in_root "$launcher" --check 2>&1) || fail "--check with journal:: $check"
+[[ "$check" == *"A login runs: /usr/bin/corvane 3 $short journal:"*"Records go to the system's journal"*"MESSAGE_ID=827ac9a3a05e4e7ba2a0a410e9b8ef48"* ]] ||
+  fail "--check with journal: said: $check"
+[[ "$check" != *Warning* ]] || fail "--check warned about journal:: $check"
+journal >/dev/null
+in_root "$launcher" </dev/null
+for _ in $(seq 1 50); do grep -q 'SYSLOG_IDENTIFIER=corvane|' "$SCRATCH/journal" 2>/dev/null && break; sleep 0.1; done
+entries=$(journal)
+[ "$(grep -c 'SYSLOG_IDENTIFIER=corvane|' <<<"$entries")" = 1 ] || fail "want one record in the journal: $entries"
+grep -q "MESSAGE=[0-9/]*,[0-9:]*,.*below $short % !|" <<<"$entries" || fail "the journal entry: $entries"
 
 # Bad settings: no check, nothing printed (with a terminal or without), one
 # journal entry naming the file and the line; --check prints each, status 1.
