@@ -338,6 +338,9 @@ Entry SyslogLine(std::string_view line, std::string_view& message) {
       rest.remove_prefix(idEnd + 1);
       if (!SkipStructuredData(rest)) return Entry::NotOne;
       if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+      // rsyslog keeps the space after a traditional tag's colon in the
+      // message it writes in this form.
+      if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
       if (!IsOurs(app, messageId)) return Entry::Other;
       message = rest;
       return Entry::Ours;

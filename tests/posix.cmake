@@ -49,6 +49,7 @@ corvane_e2e(network_log SERIAL ARGS ${corvane} $<TARGET_FILE:netfs> $<TARGET_FIL
 corvane_e2e(samba_log SERIAL ARGS ${corvane} $<TARGET_FILE:corvane_report>)
 corvane_e2e(log_recipe ARGS ${corvane} ${examples})
 corvane_e2e(system_log ARGS ${corvane} $<TARGET_FILE:corvane_report>)
+corvane_e2e(log_collection SERIAL TIMEOUT 300 ARGS ${corvane} $<TARGET_FILE:corvane_report>)
 # The packages are tested as they ship: hardened.
 # The Debian packages, built once with dpkg-buildpackage by the fixture,
 # then checked, built again elsewhere and compared, and installed.

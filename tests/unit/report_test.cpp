@@ -555,6 +555,8 @@ INSTANTIATE_TEST_SUITE_P(
         SyslogCase{"no_pid", "Dec 18 08:14:03 ws-07 corvane: " + kLine, Entry::Ours, kLine},
         SyslogCase{"precise", "2026-12-18T08:14:03.123456+01:00 ws-07 corvane[9]: " + kLine,
                    Entry::Ours, kLine},
+        SyslogCase{"rfc5424_space_kept", "<12>1 2026-12-18T08:14:03Z ws-07 corvane 9 - -  " + kLine,
+                   Entry::Ours, kLine},
         SyslogCase{"rfc5424", "<12>1 2026-12-18T08:14:03.123Z ws-07 corvane 9 - - " + kLine,
                    Entry::Ours, kLine},
         SyslogCase{
