@@ -58,6 +58,12 @@ function(corvane_e2e name)
   if(NOT E_TIMEOUT)
     set(E_TIMEOUT 300)
   endif()
+  # ThreadSanitizer's shadow memory makes the report's threads slow to fault
+  # in, the more so on a machine that is busy reclaiming memory: a run that
+  # takes 40 s alone took over 300 s there once.
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+    math(EXPR E_TIMEOUT "${E_TIMEOUT} * 3")
+  endif()
   set_tests_properties(e2e.${name} PROPERTIES TIMEOUT ${E_TIMEOUT} ENVIRONMENT "${env}"
                        SKIP_RETURN_CODE 77)
   if(fixtures)
