@@ -64,7 +64,9 @@ void Tally::Whole(std::string_view text, const std::string& name, Position& at) 
   if (at.form == systemlog::Form::Unknown) {
     std::string_view first = text;
     if (at.lines == 0 && first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
-    at.form = systemlog::FormOf(first);
+    while (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    // Blank lines before the first entry tell nothing: the form waits for one.
+    if (!first.empty()) at.form = systemlog::FormOf(first);
   }
   if (at.form != systemlog::Form::Export) {
     Line(text, name, at);

@@ -150,6 +150,20 @@ want=$("$report" --format html "$SCRATCH/plain.log.only") || fail "the page of t
 for form in journal.json journal.export syslog.log; do
   [ "$("$report" --format html "$SCRATCH/$form.only")" = "$want" ] || fail "the page from $form"
 done
+# A large JSON file (read in stretches on several processors) after a blank
+# line: the same as one pass over a pipe.
+python3 - "$SCRATCH/large.json" <<'PY'
+import json, sys
+entry = json.dumps({"MESSAGE": "12/18/2026,08:14:03,JSMITH,WS-07,The Windows drive free space is below 10 % !",
+                    "SYSLOG_IDENTIFIER": "corvane", "_PAD": "x" * 400}) + "\n"
+with open(sys.argv[1], "w") as f:
+    f.write("\n" + entry * ((70 << 20) // len(entry) + 1))
+PY
+[ "$("$report" "$SCRATCH/large.json" 2>&1)" = "$("$report" <"$SCRATCH/large.json" 2>&1 | sed "s|(standard input)|$SCRATCH/large.json|")" ] ||
+  fail "a large JSON file read in stretches: $("$report" "$SCRATCH/large.json" 2>&1 | tail -2)"
+"$report" "$SCRATCH/large.json" 2>/dev/null | tail -n1 | grep -q '^[0-9]\{6\} records from 1 computer' ||
+  fail "a large JSON file: $("$report" "$SCRATCH/large.json" 2>&1 | tail -2)"
+rm -f "$SCRATCH/large.json"
 # From standard input too, the form told the same way.
 [ "$("$report" - <"$SCRATCH/journal.export" 2>/dev/null)" = "$("$report" "$SCRATCH/plain.log")" ] ||
   fail "the export form from standard input"
