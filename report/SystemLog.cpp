@@ -305,6 +305,8 @@ class Json {
 
 Form FormOf(std::string_view first) {
   while (!first.empty() && (first.front() == ' ' || first.front() == '\t')) first.remove_prefix(1);
+  while (!first.empty() && (first.back() == '\r' || first.back() == ' ')) first.remove_suffix(1);
+  if (first.empty()) return Form::Unknown;
   if (!first.empty() && first.front() == '{') return Form::Json;
   const std::size_t equals = first.find('=');
   if (equals != std::string_view::npos && first.substr(0, 2) == "__" &&

@@ -12,11 +12,12 @@
 
 namespace report::systemlog {
 
-// What an input holds, told from its first line: JSON objects, one a line;
-// the export form (NAME=value lines, a blank line after each entry); or
-// lines, each a record or a syslog line (the plain log's form).
+// What an input holds, told from its first line that is not blank: JSON
+// objects, one a line; the export form (NAME=value lines, a blank line after
+// each entry); or lines, each a record or a syslog line (the plain log's
+// form). Unknown for a blank line, which tells nothing.
 enum class Form { Unknown, Lines, Json, Export };
-Form FormOf(std::string_view firstLine);
+Form FormOf(std::string_view line);
 
 // What a line or an entry is: no entry of a system's log at all, an entry
 // that is no record's (another program's), or a record's.

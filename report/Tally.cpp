@@ -35,8 +35,8 @@ void Tally::Record(std::string_view text, const std::string& name, long long lin
   }
 }
 
-void Tally::Entry(std::string_view text, const std::string& name, long long line,
-                  systemlog::Form form) {
+void Tally::OneLine(std::string_view text, const std::string& name, long long line,
+                    systemlog::Form form) {
   using systemlog::Entry;
   if (form == systemlog::Form::Json) {
     if (systemlog::JsonLine(text, message_) == Entry::Ours) {
@@ -62,11 +62,8 @@ void Tally::Entry(std::string_view text, const std::string& name, long long line
 
 void Tally::Whole(std::string_view text, const std::string& name, Position& at) {
   if (at.form == systemlog::Form::Unknown) {
-    std::string_view first = text;
-    if (at.lines == 0 && first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
-    while (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-    // Blank lines before the first entry tell nothing: the form waits for one.
-    if (!first.empty()) at.form = systemlog::FormOf(first);
+    const bool bom = at.lines == 0 && text.substr(0, 3) == "\xEF\xBB\xBF";
+    at.form = systemlog::FormOf(bom ? text.substr(3) : text);
   }
   if (at.form != systemlog::Form::Export) {
     Line(text, name, at);
@@ -96,10 +93,10 @@ void Tally::Line(std::string_view text, const std::string& name, Position& at) {
   if (at.lines == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;) {
-    Entry(text.substr(0, cr), name, ++at.lines, at.form);
+    OneLine(text.substr(0, cr), name, ++at.lines, at.form);
     text.remove_prefix(cr + 1);
   }
-  Entry(text, name, ++at.lines, at.form);
+  OneLine(text, name, ++at.lines, at.form);
 }
 
 // Past kLongestLine, the lines that CRs end in it are read (a log written

@@ -67,7 +67,8 @@ class Tally {
   void Record(std::string_view text, const std::string& name, long long line);
   // A line as the input's form reads it: a record, a system log's entry
   // (a record's, or no record), or no record.
-  void Entry(std::string_view text, const std::string& name, long long line, systemlog::Form form);
+  void OneLine(std::string_view text, const std::string& name, long long line,
+               systemlog::Form form);
   // A whole line of the input, up to its LF, before its CRs are read.
   void Whole(std::string_view text, const std::string& name, Position& at);
   // An entry of the export form, once closed.

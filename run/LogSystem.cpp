@@ -1,13 +1,12 @@
 // The record to the system's log (log path journal:).
+#include "base/decimal.h"
 #include "base/record_format.h"
 #include "run/Module1.h"
-#include "run/Text.h"
 
 namespace Module1 {
 
 bool SendToSystemLog(const LogRecord& record, std::int16_t Threshold) {
-  std::string threshold;
-  for (const wchar_t c : Decimal(Threshold)) threshold += static_cast<char>(c);
+  const std::string threshold = base::Decimal<std::string>(Threshold);
   return platform::SendSystemLogEntry({
       {"MESSAGE", platform::ToAnsi(record.line)},
       {"PRIORITY", record_format::kSystemLogPriority},

@@ -1,6 +1,7 @@
 #include "platform/posix/journal.h"
 
 #include <sys/socket.h>
+#include <syslog.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -11,6 +12,24 @@
 #include <ctime>
 
 namespace platform::journal {
+
+std::string NativeEntry(const std::vector<Field>& fields) {
+  std::string datagram;
+  for (const Field& f : fields) {
+    datagram.append(f.name);
+    if (f.value.find('\n') == std::string_view::npos) {
+      datagram += '=';
+      datagram.append(f.value);
+    } else {  // NAME LF, the length as 64 bits little-endian, the bytes
+      datagram += '\n';
+      std::uint64_t size = f.value.size();
+      for (int i = 0; i < 8; ++i, size >>= 8) datagram += static_cast<char>(size & 0xFF);
+      datagram.append(f.value);
+    }
+    datagram += '\n';
+  }
+  return datagram;
+}
 
 namespace {
 
@@ -37,26 +56,6 @@ Sent SendDatagram(const char* path, std::size_t pathSize, const std::string& dat
   return Sent::Refused;
 }
 
-}  // namespace
-
-std::string NativeEntry(const std::vector<Field>& fields) {
-  std::string datagram;
-  for (const Field& f : fields) {
-    datagram.append(f.name);
-    if (f.value.find('\n') == std::string_view::npos) {
-      datagram += '=';
-      datagram.append(f.value);
-    } else {  // NAME LF, the length as 64 bits little-endian, the bytes
-      datagram += '\n';
-      std::uint64_t size = f.value.size();
-      for (int i = 0; i < 8; ++i, size >>= 8) datagram += static_cast<char>(size & 0xFF);
-      datagram.append(f.value);
-    }
-    datagram += '\n';
-  }
-  return datagram;
-}
-
 Sent ToJournal(const std::vector<Field>& fields) {
   return SendDatagram(kJournalSocket, sizeof kJournalSocket, NativeEntry(fields));
 }
@@ -76,6 +75,33 @@ Sent ToSyslog(int priority, std::string_view tag, std::string_view message) {
   datagram += '[' + std::to_string(getpid()) + "]: ";
   for (const char c : message) datagram += (c == '\n' || c == '\r') ? ' ' : c;
   return SendDatagram(kSyslogSocket, sizeof kSyslogSocket, datagram);
+}
+
+// A field's value as a small number, or the fallback.
+int Code(std::string_view value, int highest, int fallback) {
+  if (value.empty() || value.size() > 2) return fallback;
+  int n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return fallback;
+    n = n * 10 + (c - '0');
+  }
+  return n <= highest ? n : fallback;
+}
+
+}  // namespace
+
+Sent ToSystemLog(const std::vector<Field>& fields) {
+  const Sent sent = ToJournal(fields);
+  if (sent != Sent::NoJournal) return sent;
+  std::string_view message, identifier, priority, facility;
+  for (const Field& f : fields) {
+    if (f.name == "MESSAGE") message = f.value;
+    if (f.name == "SYSLOG_IDENTIFIER") identifier = f.value;
+    if (f.name == "PRIORITY") priority = f.value;
+    if (f.name == "SYSLOG_FACILITY") facility = f.value;
+  }
+  return ToSyslog(Code(facility, 23, LOG_USER >> 3) << 3 | Code(priority, 7, LOG_NOTICE),
+                  identifier, message);
 }
 
 }  // namespace platform::journal

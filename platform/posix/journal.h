@@ -21,17 +21,16 @@ enum class Sent {
 };
 
 // One entry over the journal's native protocol
-// (/run/systemd/journal/socket): NAME=value lines, a value that holds a line
-// break in the protocol's binary form.
-Sent ToJournal(const std::vector<Field>& fields);
+// (/run/systemd/journal/socket). Where nothing listens there, the entry's
+// MESSAGE goes to the syslog socket (/dev/log) in the form syslog(3) sends,
+// <PRI>Mmm dd hh:mm:ss TAG[PID]: MESSAGE (the time local, line breaks as
+// spaces), under its SYSLOG_IDENTIFIER, with its PRIORITY and
+// SYSLOG_FACILITY (notice and user where it gives none). NoJournal: neither
+// socket listens.
+Sent ToSystemLog(const std::vector<Field>& fields);
 
-// One message to the syslog socket (/dev/log) in the form syslog(3) sends:
-// <PRI>Mmm dd hh:mm:ss TAG[PID]: MESSAGE, the time local. `priority` is the
-// facility and the severity together (LOG_USER | LOG_WARNING). Line breaks
-// in the message are sent as spaces.
-Sent ToSyslog(int priority, std::string_view tag, std::string_view message);
-
-// The native datagram for the fields (what ToJournal sends).
+// The native datagram for the fields: NAME=value lines, a value that holds
+// a line break in the protocol's binary form.
 std::string NativeEntry(const std::vector<Field>& fields);
 
 }  // namespace platform::journal

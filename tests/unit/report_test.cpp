@@ -641,6 +641,8 @@ TEST(SystemLogForm, ToldFromTheFirstLine) {
   EXPECT_EQ(report::systemlog::FormOf(kLine), Form::Lines);
   EXPECT_EQ(report::systemlog::FormOf("Dec 18 08:14:03 ws-07 corvane[1]: x"), Form::Lines);
   EXPECT_EQ(report::systemlog::FormOf("MESSAGE=x"), Form::Lines);  // no journal field first
+  EXPECT_EQ(report::systemlog::FormOf(""), Form::Unknown);         // blank: tells nothing
+  EXPECT_EQ(report::systemlog::FormOf(" \r"), Form::Unknown);
 }
 
 // The export form: text fields, a binary field whose bytes hold LFs (so it
