@@ -1,9 +1,5 @@
 #include "report/Days.h"
 
-#include <algorithm>
-
-#include "report/Summary.h"
-
 namespace report {
 
 // Howard Hinnant's days-from-civil and civil-from-days.
@@ -30,47 +26,8 @@ Moment DayOf(int number) {
   return m;
 }
 
-void DayTally::Add(const Record& record) {
-  const int day = DayNumber(record.when);
-  ++fleet_[day];
-  auto& days = computers_[Fold(record.computer)];
-  if (!days.empty() && days.back().first == day) {
-    days.back().second = std::min<std::uint8_t>(days.back().second, std::uint8_t(record.threshold));
-  } else {
-    days.emplace_back(day, std::uint8_t(record.threshold));
-  }
-}
-
-void DayTally::Merge(const DayTally& later) {
-  for (const auto& [day, n] : later.fleet_) fleet_[day] += n;
-  for (const auto& [computer, days] : later.computers_) {
-    auto& mine = computers_[computer];
-    mine.insert(mine.end(), days.begin(), days.end());
-  }
-}
-
-std::vector<DayTally::Day> DayTally::Fleet() const {
-  std::vector<Day> days;
-  days.reserve(fleet_.size());
-  for (const auto& [day, n] : fleet_) days.push_back({day, n});
-  std::sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
-  return days;
-}
-
-std::vector<DayTally::Strip> DayTally::Strips() const {
-  std::vector<Strip> strips;
-  strips.reserve(computers_.size());
-  for (const auto& [computer, pairs] : computers_) {
-    auto sorted = pairs;
-    std::sort(sorted.begin(), sorted.end());
-    Strip strip{computer, {}};
-    for (const auto& [day, threshold] : sorted) {
-      if (!strip.days.empty() && strip.days.back().first == day) continue;  // the lowest came first
-      strip.days.emplace_back(day, threshold);
-    }
-    strips.push_back(std::move(strip));
-  }
-  return strips;
+long long SecondsOf(const Moment& m) {
+  return static_cast<long long>(DayNumber(m)) * 86400 + m.hour * 3600 + m.minute * 60 + m.second;
 }
 
 }  // namespace report

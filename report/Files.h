@@ -51,6 +51,9 @@ unsigned Processors();
 // The bytes read, 0 at the end, -1 on an error.
 long long ReadAt(std::FILE* in, long long offset, char* buffer, std::size_t size);
 
+// Today's date where the report runs, as a day number (DayNumber).
+int Today();
+
 // Runs every job, at the same time where Processors() is above 1, and
 // returns once all have ended.
 void RunAll(const std::vector<std::function<void()>>& jobs);

@@ -1,23 +1,26 @@
 #include "report/Html.h"
 
 #include <algorithm>
-#include <unordered_map>
 
+#include "report/Days.h"
+#include "report/Doubts.h"
 #include "report/Output.h"
 
 namespace report {
 
 namespace {
 
-// The page's geometry, in SVG user units (pixels at 100 %).
-constexpr int kWidth = 960;
+// The page's geometry, in SVG user units (pixels at 100 %; each picture
+// takes the window's width).
+constexpr int kWidth = 1200;
 constexpr int kLeft = 56, kRight = 16;  // the fleet picture's margins
-constexpr int kBarsHeight = 180, kBarsTop = 12, kBarsBottom = 28;
+constexpr int kBarsHeight = 160, kBarsTop = 12, kBarsBottom = 30;
 constexpr int kLabel = 168;               // the strips' name column
-constexpr int kRow = 12, kStripTop = 24;  // a strip's height; the scale above them
+constexpr int kRow = 12, kStripTop = 30;  // a strip's height; the scale above them
+constexpr int kDayCell = 3;               // a day in a row's 8-week picture
 
 // How far below: the lowest threshold a computer crossed that day, in five
-// steps from "below 5 %" (the worst) to "below 50 % or more".
+// steps from the worst (threshold 5 % or lower) to the mildest.
 int Band(int threshold) {
   if (threshold <= 5) return 0;
   if (threshold <= 10) return 1;
@@ -25,8 +28,9 @@ int Band(int threshold) {
   if (threshold < 50) return 3;
   return 4;
 }
-constexpr const char* kBands[5] = {"below 5 %", "below 6 to 10 %", "below 11 to 20 %",
-                                   "below 21 to 49 %", "below 50 % or more"};
+constexpr const char* kBands[5] = {"threshold 5 % or lower", "threshold 6 to 10 %",
+                                   "threshold 11 to 20 %", "threshold 21 to 49 %",
+                                   "threshold 50 % or higher"};
 
 std::string Fixed(double v) {  // one decimal, no locale
   const long long tenths = static_cast<long long>(v * 10 + (v < 0 ? -0.5 : 0.5));
@@ -41,28 +45,329 @@ std::string Fixed(double v) {  // one decimal, no locale
 
 constexpr char kStyle[] = R"(
 :root { color-scheme: light dark; --ink: #1b1f24; --paper: #ffffff; --muted: #5b6570;
-  --rule: #d0d7de; --bar: #3b6ea8; --b0: #7f0000; --b1: #c0392b; --b2: #e67e22;
-  --b3: #f1c40f; --b4: #9fb8c8; }
+  --rule: #d0d7de; --bar: #3b6ea8; --week: #fff3c4; --frame: #eef1f4; --b0: #7f0000;
+  --b1: #c0392b; --b2: #e67e22; --b3: #f1c40f; --b4: #9fb8c8; --doubt: #8a4b00; }
 @media (prefers-color-scheme: dark) { :root { --ink: #e6edf3; --paper: #0d1117;
-  --muted: #9aa4ae; --rule: #30363d; --bar: #6ea8e6; --b0: #ff6b6b; --b1: #ff8f5a;
-  --b2: #ffb347; --b3: #e8d44d; --b4: #5d7383; } }
+  --muted: #9aa4ae; --rule: #30363d; --bar: #6ea8e6; --week: #3a3320; --frame: #1c2128;
+  --b0: #ff4d88; --b1: #ff8a3d; --b2: #ffd23d; --b3: #a5c8e4; --b4: #5d7383;
+  --doubt: #f0b35a; } }
 @media print { :root { --ink: #000; --paper: #fff; --muted: #444; --rule: #999; }
   body { margin: 0; } section { break-inside: avoid-page; } }
 body { font: 14px/1.4 system-ui, sans-serif; color: var(--ink); background: var(--paper);
-  margin: 24px; max-width: 1000px; }
+  margin: 24px; }
 h1 { font-size: 20px; margin: 0 0 4px; } h2 { font-size: 16px; margin: 24px 0 8px; }
 p.sum, .muted { color: var(--muted); }
-svg { display: block; max-width: 100%; height: auto; }
+svg.fit { display: block; width: 100%; height: auto; }
+svg.week { display: inline; vertical-align: middle; }
+.week path { stroke-width: 12px; } .runs path { stroke-width: 10px; }
 svg text { fill: var(--muted); font: 11px system-ui, sans-serif; }
-svg .axis { stroke: var(--rule); } .bar { fill: var(--bar); }
-.name { fill: var(--ink); }
+svg .axis { stroke: var(--rule); } .bar { fill: var(--bar); } .band { fill: var(--week); }
+.frame { fill: var(--frame); } .name { fill: var(--ink); }
 .t0 { stroke: var(--b0); fill: var(--b0); } .t1 { stroke: var(--b1); fill: var(--b1); }
 .t2 { stroke: var(--b2); fill: var(--b2); } .t3 { stroke: var(--b3); fill: var(--b3); }
 .t4 { stroke: var(--b4); fill: var(--b4); }
+.doubt { color: var(--doubt); }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 th, td { text-align: left; padding: 2px 10px 2px 0; border-bottom: 1px solid var(--rule); }
 td.n, th.n { text-align: right; }
 )";
+
+std::string Attribute(const char* name, double value) {
+  return std::string(" ") + name + "=\"" + Fixed(value) + "\"";
+}
+
+// A date without its time: "2026-12-18 08:14:03".
+std::string Seen(const Moment& m) {
+  std::string text = IsoDateTime(m);
+  text[10] = ' ';
+  return text;
+}
+
+std::string Day(int day) {
+  return IsoDate(DayOf(day));
+}
+
+// Text from a log for a page: escaped as a terminal shows it (controls,
+// direction and invisible characters as \x or \u), then for HTML.
+std::string Cell(std::string_view text) {
+  return HtmlText(Shown(text));
+}
+
+std::string Plural(long long n, const char* one, const char* many) {
+  return Number(n) + " " + (n == 1 ? one : many);
+}
+
+// The scale of a picture of days `first` to `last` drawn from x0 over
+// `width`: month ticks (year ticks past two years) at `y` with labels
+// below them, and the last 7 days as a band `height` high from `top`.
+std::string Scale(int first, int last, double x0, double width, int top, int height, int labelY) {
+  const double day = width / (last - first + 1);
+  std::string out;
+  const double band = x0 + std::max(0, last - (kWeek - 1) - first) * day;
+  out += "<rect class=\"band\"" + Attribute("x", band) + Attribute("y", top) +
+         Attribute("width", x0 + width - band) + Attribute("height", height) + "/>\n";
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const bool years = last - first > 730;
+  for (int d = first; d <= last; ++d) {
+    const Moment m = DayOf(d);
+    if (m.day != 1 || (years && m.month != 1)) continue;
+    const double x = x0 + (d - first) * day;
+    out += "<line class=\"axis\"" + Attribute("x1", x) + Attribute("y1", top) +
+           Attribute("x2", x) + Attribute("y2", top + height) + "/>";
+    const std::string label = years || m.month == 1
+                                  ? (years ? Number(m.year) : std::string("Jan ") + Number(m.year))
+                                  : kMonths[m.month - 1];
+    out += "<text" + Attribute("x", x + 2) + Attribute("y", labelY) + ">" + label + "</text>\n";
+  }
+  return out;
+}
+
+// One path a band: each run of days one stroke at y, drawn in days from
+// `first` (the picture holding it scales days to its width); a run's start
+// is written as the step from the end of the one before it.
+std::string Runs(const std::vector<std::pair<int, int>>& days, int first, int y) {
+  std::string paths[5];
+  int ends[5] = {};
+  for (std::size_t i = 0; i < days.size();) {
+    const int band = Band(days[i].second);
+    std::size_t j = i + 1;
+    while (j < days.size() && days[j].first == days[j - 1].first + 1 &&
+           Band(days[j].second) == band) {
+      ++j;
+    }
+    const int start = days[i].first - first, length = days[j - 1].first - days[i].first + 1;
+    std::string& path = paths[band];
+    if (path.empty()) {
+      path += 'M';
+      path += Number(start);
+      path += ' ';
+      path += Number(y);
+    } else {
+      path += 'm';
+      path += Number(start - ends[band]);
+      path += " 0";
+    }
+    path += 'h';
+    path += Number(length);
+    ends[band] = start + length;
+    i = j;
+  }
+  std::string out;
+  for (int b = 0; b < 5; ++b) {
+    if (paths[b].empty()) continue;
+    out += "<path class=\"t" + Number(b) + "\" d=\"" + paths[b] + "\"/>";
+  }
+  return out;
+}
+
+// A picture inside a picture whose user units are days across and pixels
+// down: `days` wide, drawn over `width` from x.
+std::string DaysFrame(double x, int y, double width, int height, int days, const char* kind) {
+  return "<svg class=\"" + std::string(kind) + "\"" + Attribute("x", x) + Attribute("y", y) +
+         Attribute("width", width) + Attribute("height", height) + " viewBox=\"0 0 " +
+         Number(days) + " " + Number(height) + "\" preserveAspectRatio=\"none\">";
+}
+
+std::string Legend() {
+  std::string out = "<p class=\"muted\">Colour: the lowest threshold crossed that day. ";
+  for (int b = 0; b < 5; ++b) {
+    out +=
+        "<svg class=\"week\" width=\"12\" height=\"12\" aria-hidden=\"true\"><rect class=\"t" +
+        Number(b) + "\" width=\"12\" height=\"12\"/></svg> " + kBands[b] +
+        (b < 4 ? " &#160; " : "");
+  }
+  return out + "</p>\n";
+}
+
+void ShortNow(std::string& out, const Overview& o) {
+  out += "<section aria-labelledby=\"now\">\n<h2 id=\"now\">Short of space now: " + Day(o.last - 6) +
+         " to " + Day(o.last) + "</h2>\n<p>";
+  out += Plural(o.thisWeek.shortNow, "computer", "computers") + " short (the week before: " +
+         Number(o.lastWeek.shortNow) + "), " + Number(o.thisWeek.fresh) + " of them new (" +
+         Number(o.lastWeek.fresh) + "), " + Number(o.thisWeek.recovered) + " recovered (" +
+         Number(o.lastWeek.recovered) + ").</p>\n";
+  if (o.now.empty()) {
+    out += "<p class=\"muted\">No computer was short of space in these 7 days.</p>\n</section>\n";
+    return;
+  }
+  out +=
+      "<p class=\"muted\">Worst first: the lowest threshold crossed, then the most days short. "
+      "Short since: the first day after its last 14 days without a record. New: no record in the "
+      "4 weeks before.</p>\n<table>\n<thead><tr><th>Computer</th><th class=\"n\">Days short of "
+      "7</th><th class=\"n\">Lowest threshold</th><th>Short since</th><th>New</th><th>Last "
+      "user</th><th>The last 8 weeks</th><th>Doubt</th></tr></thead>\n<tbody>\n";
+  const int pictureFirst = o.last - (kPictureWeeks * kWeek - 1);
+  const int pictureWidth = kPictureWeeks * kWeek * kDayCell;
+  for (const NowRow& row : o.now) {
+    const ComputerSummary& c = *row.computer;
+    std::vector<std::pair<int, int>> days;
+    int shortDays = 0;
+    for (std::size_t d = 0; d < row.lowestOn.size(); ++d) {
+      if (row.lowestOn[d] == 0) continue;
+      days.emplace_back(pictureFirst + int(d), row.lowestOn[d]);
+      ++shortDays;
+    }
+    out += "<tr><td>" + Cell(c.computer) + "</td><td class=\"n\">" + Number(row.daysShort) +
+           "</td><td class=\"n\">" + Number(row.lowest) + " %</td><td>" + Day(row.shortSince) +
+           "</td><td>" + (row.isNew ? "new" : "") + "</td><td>" + Cell(c.lastUser) + "</td><td>";
+    out += "<svg class=\"week\" role=\"img\" width=\"" + Number(pictureWidth) +
+           "\" height=\"12\" viewBox=\"0 0 " + Number(kPictureWeeks * kWeek) +
+           " 12\" preserveAspectRatio=\"none\"><title>" + Plural(shortDays, "day", "days") +
+           " short in the last 8 weeks</title><rect class=\"frame\" width=\"56\" height=\"12\"/>" +
+           Runs(days, pictureFirst, 6) + "</svg></td><td>";
+    if (c.doubts != 0) out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(c.doubts)) + "</span>";
+    out += "</td></tr>\n";
+  }
+  out += "</tbody>\n</table>\n</section>\n";
+}
+
+void Trend(std::string& out, const Overview& o) {
+  const int span = o.last - o.first + 1;
+  int most = 1;
+  for (const int n : o.computersPerDay) most = std::max(most, n);
+  const double plot = kWidth - kLeft - kRight;
+  const double step = plot / span;
+  const double barWidth = std::max(1.0, step * 0.8);
+  const int height = kBarsTop + kBarsHeight + kBarsBottom;
+  const int base = kBarsTop + kBarsHeight;
+  out +=
+      "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Computers short per day</h2>\n"
+      "<p class=\"muted\">Each computer counts once a day, however many records it wrote; the "
+      "band marks the last 7 days.</p>\n<svg class=\"fit\" role=\"img\" viewBox=\"0 0 " +
+      Number(kWidth) + " " + Number(height) + "\" width=\"" + Number(kWidth) + "\" height=\"" +
+      Number(height) + "\"><title>Computers short of space per day, " + Day(o.first) + " to " +
+      Day(o.last) + "</title>\n";
+  out += Scale(o.first, o.last, kLeft, plot, kBarsTop, kBarsHeight, base + 14);
+  out += "<line class=\"axis\"" + Attribute("x1", kLeft) + Attribute("y1", base) +
+         Attribute("x2", kWidth - kRight) + Attribute("y2", base) + "/>\n";
+  out += "<text x=\"" + Number(kLeft - 6) + "\" y=\"" + Number(kBarsTop + 10) +
+         "\" text-anchor=\"end\">" + Number(most) + "</text>\n<text x=\"" + Number(kLeft - 6) +
+         "\" y=\"" + Number(base) + "\" text-anchor=\"end\">0</text>\n";
+  for (int d = 0; d < span; ++d) {
+    const int n = o.computersPerDay[std::size_t(d)];
+    if (n == 0) continue;
+    const double h = std::max(1.0, kBarsHeight * double(n) / double(most));
+    out += "<rect class=\"bar\"" + Attribute("x", kLeft + d * step) + Attribute("y", base - h) +
+           Attribute("width", barWidth) + Attribute("height", h) + "><title>" +
+           Day(o.first + d) + ": " + Plural(n, "computer", "computers") + "</title></rect>\n";
+  }
+  out += "<text x=\"" + Number(kLeft) + "\" y=\"" + Number(base + 28) + "\">" + Day(o.first) +
+         "</text>\n<text x=\"" + Number(kWidth - kRight) + "\" y=\"" + Number(base + 28) +
+         "\" text-anchor=\"end\">" + Day(o.last) + "</text>\n</svg>\n</section>\n";
+}
+
+void Recovered(std::string& out, const Overview& o) {
+  out +=
+      "<section aria-labelledby=\"recovered\">\n<h2 id=\"recovered\">Recovered: no record for 14 "
+      "days</h2>\n";
+  if (o.recovered.empty()) {
+    out += "<p class=\"muted\">No computer recovered in the last 8 weeks.</p>\n";
+  } else {
+    out +=
+        "<table>\n<thead><tr><th>Computer</th><th>Last short</th><th class=\"n\">Records</th>"
+        "</tr></thead>\n<tbody>\n";
+    for (const RecoveredRow& r : o.recovered) {
+      out += "<tr><td>" + Cell(r.computer->computer) + "</td><td>" + Day(r.lastDay) +
+             "</td><td class=\"n\">" + Number(r.computer->records) + "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+  }
+  if (o.recoveredEarlier > 0) {
+    out += "<p class=\"muted\">And " + Plural(o.recoveredEarlier, "computer", "computers") +
+           " whose last record is more than 8 weeks old.</p>\n";
+  }
+  out += "</section>\n";
+}
+
+void Doubted(std::string& out, const Overview& o) {
+  constexpr std::size_t kListed = 500;
+  out +=
+      "<section aria-labelledby=\"doubt\">\n<h2 id=\"doubt\">Records to doubt</h2>\n"
+      "<p class=\"muted\">Whoever can write to a log or send to the system's log can forge a "
+      "record. These are counted above as they are; check them before acting on them.";
+  for (int bit = 0; bit < kDoubtKinds; ++bit) {
+    const long long n = o.doubtedComputers[std::size_t(bit)];
+    if (n == 0) continue;
+    out += " " + Plural(n, "computer", "computers") + ": " + DoubtWords(bit) + ".";
+  }
+  out += "</p>\n";
+  if (o.doubted.empty()) {
+    out += "<p class=\"muted\">None.</p>\n</section>\n";
+    return;
+  }
+  out +=
+      "<table>\n<thead><tr><th>Computer</th><th>Why</th><th class=\"n\">Records</th><th>First "
+      "seen</th><th>Last seen</th></tr></thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < o.doubted.size() && i < kListed; ++i) {
+    const ComputerSummary& c = *o.doubted[i];
+    out += "<tr><td>" + Cell(c.computer) + "</td><td class=\"doubt\">" +
+           HtmlText(DoubtsInWords(c.doubts)) + "</td><td class=\"n\">" + Number(c.records) +
+           "</td><td>" + Seen(c.firstSeen) + "</td><td>" + Seen(c.lastSeen) + "</td></tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+  if (o.doubted.size() > kListed) {
+    out += "<p class=\"muted\">And " +
+           Plural(static_cast<long long>(o.doubted.size() - kListed), "computer", "computers") +
+           " more: see the table below, or --format json.</p>\n";
+  }
+  out += "</section>\n";
+}
+
+void Strips(std::string& out, const std::vector<ComputerSummary>& rows, const Overview& o) {
+  struct Strip {
+    const ComputerSummary* row;
+    int lastDay, days;
+  };
+  std::vector<Strip> strips;
+  for (const ComputerSummary& r : rows) {
+    if (r.records <= kRare) continue;
+    int lastDay = 0, days = 0;
+    for (const ShortDay& d : r.days) {
+      if (d.day < o.first || d.day > o.last) continue;
+      lastDay = d.day;
+      ++days;
+    }
+    if (days > 0) strips.push_back({&r, lastDay, days});
+  }
+  // The most recently short first; then the most days short.
+  std::sort(strips.begin(), strips.end(), [](const Strip& a, const Strip& b) {
+    if (a.lastDay != b.lastDay) return a.lastDay > b.lastDay;
+    if (a.days != b.days) return a.days > b.days;
+    return a.row->computer < b.row->computer;
+  });
+  const int span = o.last - o.first + 1;
+  const double plot = kWidth - kLabel - kRight;
+  const int height = kStripTop + kRow * int(strips.size()) + 4;
+  out +=
+      "<section aria-labelledby=\"strips\">\n<h2 id=\"strips\">Days short of space, per "
+      "computer, " +
+      Day(o.first) + " to " + Day(o.last) + "</h2>\n" + Legend();
+  if (o.rare > 0) {
+    out += "<p class=\"muted\">Not drawn: " + Plural(o.rare, "computer", "computers") +
+           " with one to three records in all (in the table below).</p>\n";
+  }
+  out += "<svg class=\"fit\" role=\"img\" viewBox=\"0 0 " + Number(kWidth) + " " + Number(height) +
+         "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(height) +
+         "\"><title>The days each computer was short of space, the most recent first</title>\n";
+  out += Scale(o.first, o.last, kLabel, plot, kStripTop - 4, height - kStripTop, 12);
+  std::string names;
+  out += DaysFrame(kLabel, 0, plot, height, span, "runs");
+  int y = kStripTop;
+  for (const Strip& s : strips) {
+    std::vector<std::pair<int, int>> days;
+    for (const ShortDay& d : s.row->days) {
+      if (d.day >= o.first && d.day <= o.last) days.emplace_back(d.day, d.lowest);
+    }
+    out += "<g><title>" + Cell(s.row->computer) + ": " + Plural(s.days, "day", "days") +
+           "</title>" + Runs(days, o.first, y + kRow / 2) + "</g>\n";
+    names += "<text class=\"name\" x=\"0\" y=\"" + Number(y + kRow - 3) + "\">" +
+             HtmlText(Fit(s.row->computer, 24)) + "</text>\n";
+    y += kRow;
+  }
+  out += "</svg>\n" + names;
+  out += "</svg>\n</section>\n";
+}
 
 }  // namespace
 
@@ -94,8 +399,7 @@ std::string HtmlText(std::string_view text) {
 }
 
 std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long records,
-                       const DayTally& days, const PageLines& unreadable) {
-  const std::vector<DayTally::Day> fleet = days.Fleet();
+                       const Overview& o, const PageLines& lines) {
   std::string out;
   out.reserve(1 << 16);
   // The page's content in a main landmark, each section a region named by
@@ -110,156 +414,56 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   out += kStyle;
   out +=
       "</style>\n</head>\n<body>\n<main>\n<h1>Free space across the fleet</h1>\n<p class=\"sum\">";
-  out += Number(records) + (records == 1 ? " record" : " records") + " from " +
-         Number(static_cast<long long>(rows.size())) +
-         (rows.size() == 1 ? " computer" : " computers");
-  if (!fleet.empty()) {
-    out += ", " + IsoDate(DayOf(fleet.front().day)) + " to " + IsoDate(DayOf(fleet.back().day));
-  }
-  out += "</p>\n";
+  out += Plural(records, "record", "records") + " from " +
+         Plural(static_cast<long long>(rows.size()), "computer", "computers") + ", " +
+         Day(o.first) + " to " + Day(o.last) + "; report of " + Day(o.today) + ".</p>\n";
 
-  const int first = fleet.empty() ? 0 : fleet.front().day;
-  const int span = fleet.empty() ? 1 : fleet.back().day - first + 1;
-  // The fleet: a bar a day with records, on a scale of every day.
-  long long most = 1;
-  for (const auto& d : fleet) most = std::max(most, d.records);
-  const double plot = kWidth - kLeft - kRight;
-  const double step = plot / span;
-  const double barWidth = std::max(1.0, step * 0.8);
-  const int height = kBarsTop + kBarsHeight + kBarsBottom;
-  out +=
-      "<section aria-labelledby=\"days\">\n<h2 id=\"days\">Records per day</h2>\n<svg role=\"img\" "
-      "viewBox=\"0 0 " +
-      Number(kWidth) + " " + Number(height) + "\" width=\"" + Number(kWidth) + "\" height=\"" +
-      Number(height) + "\"><title>Records per day, across the fleet</title>\n";
-  const int base = kBarsTop + kBarsHeight;
-  out += "<line class=\"axis\" x1=\"" + Number(kLeft) + "\" y1=\"" + Number(base) + "\" x2=\"" +
-         Number(kWidth - kRight) + "\" y2=\"" + Number(base) + "\"/>\n";
-  out += "<text x=\"" + Number(kLeft - 6) + "\" y=\"" + Number(kBarsTop + 10) +
-         "\" text-anchor=\"end\">" + Number(most) + "</text>\n<text x=\"" + Number(kLeft - 6) +
-         "\" y=\"" + Number(base) + "\" text-anchor=\"end\">0</text>\n";
-  for (const auto& d : fleet) {
-    const double h = std::max(1.0, kBarsHeight * double(d.records) / double(most));
-    out += "<rect class=\"bar\" x=\"" + Fixed(kLeft + (d.day - first) * step) + "\" y=\"" +
-           Fixed(base - h) + "\" width=\"" + Fixed(barWidth) + "\" height=\"" + Fixed(h) +
-           "\"><title>" + IsoDate(DayOf(d.day)) + ": " + Number(d.records) + "</title></rect>\n";
-  }
-  if (!fleet.empty()) {
-    out += "<text x=\"" + Number(kLeft) + "\" y=\"" + Number(base + 16) + "\">" +
-           IsoDate(DayOf(first)) + "</text>\n<text x=\"" + Number(kWidth - kRight) + "\" y=\"" +
-           Number(base + 16) + "\" text-anchor=\"end\">" + IsoDate(DayOf(fleet.back().day)) +
-           "</text>\n";
-  }
-  out += "</svg>\n</section>\n";
-
-  // Per computer, worst first: the most days short, then the most records.
-  std::unordered_map<std::string, const ComputerSummary*> byKey;
-  for (const ComputerSummary& r : rows) byKey[Fold(r.computer)] = &r;
-  std::vector<DayTally::Strip> strips = days.Strips();
-  std::sort(strips.begin(), strips.end(), [&](const auto& a, const auto& b) {
-    if (a.days.size() != b.days.size()) return a.days.size() > b.days.size();
-    const long long ra = byKey.count(a.computer) ? byKey[a.computer]->records : 0;
-    const long long rb = byKey.count(b.computer) ? byKey[b.computer]->records : 0;
-    if (ra != rb) return ra > rb;
-    return a.computer < b.computer;
-  });
-  const double stripPlot = kWidth - kLabel - kRight;
-  const double dayWidth = stripPlot / span;
-  const int stripsHeight = kStripTop + kRow * int(strips.size()) + 4;
-  out +=
-      "<section aria-labelledby=\"strips\">\n<h2 id=\"strips\">Days short of space, per "
-      "computer</h2>\n<p class=\"muted\">";
-  for (int b = 0; b < 5; ++b) {
-    out +=
-        "<svg width=\"12\" height=\"12\" style=\"display:inline;vertical-align:-1px\">"
-        "<rect class=\"t" +
-        Number(b) + "\" width=\"12\" height=\"12\"/></svg> " + kBands[b] +
-        (b < 4 ? " &#160; " : "");
-  }
-  out += "</p>\n<svg role=\"img\" viewBox=\"0 0 " + Number(kWidth) + " " + Number(stripsHeight) +
-         "\" width=\"" + Number(kWidth) + "\" height=\"" + Number(stripsHeight) +
-         "\"><title>The days each computer was short of space, worst first</title>\n";
-  if (!fleet.empty()) {
-    out += "<text x=\"" + Number(kLabel) + "\" y=\"14\">" + IsoDate(DayOf(first)) +
-           "</text><text x=\"" + Number(kWidth - kRight) + "\" y=\"14\" text-anchor=\"end\">" +
-           IsoDate(DayOf(fleet.back().day)) + "</text>\n";
-  }
-  int row = 0;
-  for (const auto& strip : strips) {
-    const int y = kStripTop + kRow * row++;
-    const auto found = byKey.find(strip.computer);
-    const std::string shown = found != byKey.end() ? found->second->computer : strip.computer;
-    out +=
-        "<g><title>" + HtmlText(shown) + ": " + Number(static_cast<long long>(strip.days.size())) +
-        (strip.days.size() == 1 ? " day" : " days") + "</title><text class=\"name\" x=\"0\" y=\"" +
-        Number(y + kRow - 3) + "\">" + HtmlText(Fit(shown, 24)) + "</text>";
-    // One path a band: each run of days one stroke as wide as the row.
-    std::string paths[5];
-    for (std::size_t i = 0; i < strip.days.size();) {
-      const int band = Band(strip.days[i].second);
-      std::size_t j = i + 1;
-      while (j < strip.days.size() && strip.days[j].first == strip.days[j - 1].first + 1 &&
-             Band(strip.days[j].second) == band) {
-        ++j;
-      }
-      const double x = kLabel + (strip.days[i].first - first) * dayWidth;
-      const double w =
-          std::max(1.0, (strip.days[j - 1].first - strip.days[i].first + 1) * dayWidth);
-      std::string& path = paths[band];
-      path += 'M';
-      path += Fixed(x);
-      path += ' ';
-      path += Number(y + kRow / 2);
-      path += 'h';
-      path += Fixed(w);
-      i = j;
-    }
-    for (int b = 0; b < 5; ++b) {
-      if (paths[b].empty()) continue;
-      out += "<path class=\"t" + Number(b) + "\" stroke-width=\"" + Number(kRow - 2) + "\" d=\"" +
-             paths[b] + "\"/>";
-    }
-    out += "</g>\n";
-  }
-  out += "</svg>\n</section>\n";
+  ShortNow(out, o);
+  Trend(out, o);
+  Recovered(out, o);
+  Doubted(out, o);
+  Strips(out, rows, o);
 
   out +=
       "<section aria-labelledby=\"computers\">\n<h2 id=\"computers\">Per "
       "computer</h2>\n<table>\n<thead><tr><th>Computer</th>"
       "<th class=\"n\">Records</th><th>First seen</th><th>Last seen</th><th>Last user</th>"
-      "<th>Below %</th></tr></thead>\n<tbody>\n";
+      "<th>Below %</th><th>Doubt</th></tr></thead>\n<tbody>\n";
   for (const ComputerSummary& r : rows) {
-    std::string firstSeen = IsoDateTime(r.firstSeen), lastSeen = IsoDateTime(r.lastSeen);
-    firstSeen[10] = lastSeen[10] = ' ';
     out += "<tr><td>";
-    out += HtmlText(r.computer);
+    out += Cell(r.computer);
     out += "</td><td class=\"n\">";
     out += Number(r.records);
     out += "</td><td>";
-    out += firstSeen;
+    out += Seen(r.firstSeen);
     out += "</td><td>";
-    out += lastSeen;
+    out += Seen(r.lastSeen);
     out += "</td><td>";
-    out += HtmlText(r.lastUser);
+    out += Cell(r.lastUser);
     out += "</td><td>";
-    out += HtmlText(Thresholds(r));
+    out += Thresholds(r);
+    out += "</td><td>";
+    if (r.doubts != 0) out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(r.doubts)) + "</span>";
     out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
 
   out += "<section aria-labelledby=\"junk\">\n<h2 id=\"junk\">Lines that are no record</h2>\n";
-  if (unreadable.count == 0) {
+  if (lines.others > 0) {
+    out += "<p class=\"muted\">" + Plural(lines.others, "entry", "entries") +
+           " of other programs in the system's log: not records, and no damage.</p>\n";
+  }
+  if (lines.count == 0) {
     out += "<p class=\"muted\">None.</p>\n";
   } else {
-    out += "<p class=\"muted\">" + Number(unreadable.count) +
-           (unreadable.count == 1 ? " line" : " lines") +
+    out += "<p class=\"muted\">" + Plural(lines.count, "line", "lines") +
            " (a record cut short by a full disk, an empty line, junk)";
-    if (unreadable.count > static_cast<long long>(unreadable.named.size())) {
-      out += "; the first " + Number(static_cast<long long>(unreadable.named.size())) + ":";
+    if (lines.count > static_cast<long long>(lines.named.size())) {
+      out += "; the first " + Number(static_cast<long long>(lines.named.size())) + ":";
     }
     out += "</p>\n<ul>\n";
-    for (const auto& [file, line] : unreadable.named) {
-      out += "<li>" + HtmlText(file) + ":" + Number(line) + "</li>\n";
+    for (const auto& [file, line] : lines.named) {
+      out += "<li>" + Cell(file) + ":" + Number(line) + "</li>\n";
     }
     out += "</ul>\n";
   }

@@ -30,6 +30,7 @@ struct Record {
   std::string_view user;      // UTF-8, commas and all
   std::string_view computer;  // UTF-8
   int threshold = 0;          // 1 to 99
+  unsigned doubts = 0;        // what the reading gave reason to doubt (Doubts.h)
 };
 
 // What one line held: the records read from it (a torn record that glued

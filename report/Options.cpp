@@ -35,6 +35,7 @@ constexpr Option kOptions[] = {
     {"computer", 'c', "a name"},
     {"user", 0, "a name"},
     {"by", 'b', "computer or user"},
+    {"now", 'n', nullptr},
     {"records", 'r', nullptr},
     {"rotated", 'R', nullptr},
     {"format", 'f', "table, csv, json or html"},
@@ -69,6 +70,8 @@ std::string Apply(const Option& option, const std::string& value, Options& optio
     done = true;
   } else if (name == "records") {
     options.records = true;
+  } else if (name == "now") {
+    options.now = true;
   } else if (name == "rotated") {
     options.rotated = true;
   } else if (name == "since" || name == "until") {
@@ -160,10 +163,13 @@ Parsed ParseArguments(int argc, char** argv, Options& options) {
     }
   }
   if (done) return Parsed::Done;
-  if (options.format == Format::Html && (options.records || options.byUser)) {
+  if (options.format == Format::Html && (options.records || options.byUser || options.now)) {
     return Wrong(
-        "--format html draws the computers: --records and --by user take table, csv "
-        "or json");
+        "--format html draws the computers and opens with those short now: --records, --by user "
+        "and --now take table, csv or json");
+  }
+  if (options.now && (options.records || options.byUser)) {
+    return Wrong("--now lists computers: not with --records or --by user");
   }
   if (options.files.empty()) options.files.push_back("-");
   return Parsed::Read;

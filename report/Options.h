@@ -13,10 +13,12 @@ struct Options {
   std::string encoding;  // empty: the default
   Filter filter;
   bool records = false;
+  bool now = false;  // the computers short in the last 7 days of the period
   bool byUser = false;
   bool rotated = false;
   Format format = Format::Table;
   std::vector<std::string> files;  // "-": standard input; none given: standard input
+  int today = 0;  // the report's date, as a day number (not an option: the clock's)
 };
 
 // Read: the options are in `options`, the files to read follow. Done:

@@ -2,6 +2,8 @@
 
 #include "base/decimal.h"
 #include "base/utf8.h"
+#include "report/Days.h"
+#include "report/Doubts.h"
 
 namespace report {
 
@@ -27,11 +29,41 @@ std::string Seen(const Moment& m) {
   return IsoDate(m) + " " + Two(m.hour) + ":" + Two(m.minute);
 }
 
+// `, "doubts": [...]` where there are any.
+std::string DoubtsField(unsigned doubts) {
+  if (doubts == 0) return {};
+  std::string out = ", \"doubts\": [";
+  for (const char* name : DoubtNames(doubts)) {
+    if (out.back() != '[') out += ", ";
+    out += '"';
+    out += name;
+    out += '"';
+  }
+  return out + "]";
+}
+
 std::string Right(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// Whether the output is a terminal's (see ForTerminal).
+bool terminal = false;
+
+bool IsBidiControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Characters that show nothing, or break a line, where a name is shown.
+bool IsInvisible(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || c == 0x2028 || c == 0x2029 ||
+         (c >= 0x2060 && c <= 0x2064) || c == 0x061C || c == 0xFEFF || c == 0x00AD;
+}
+
 }  // namespace
+
+void ForTerminal(bool on) {
+  terminal = on;
+}
 
 std::string Number(long long v) {
   return base::Decimal<std::string>(v);
@@ -46,7 +78,7 @@ std::string IsoDateTime(const Moment& m) {
 }
 
 std::string CsvCell(std::string_view text) {
-  std::string cell(text);
+  std::string cell = terminal ? Shown(text) : std::string(text);
   // A formula may follow spaces: a spreadsheet skips them.
   const std::size_t first = cell.find_first_not_of(' ');
   const char lead = first == std::string::npos ? '\0' : cell[first];
@@ -63,19 +95,36 @@ std::string CsvCell(std::string_view text) {
 }
 
 std::string JsonString(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
+      ++i;
     } else if (u < 0x20 || u == 0x7F) {
-      const char* hex = "0123456789abcdef";
       out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 0xF];
-    } else {
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+      ++i;
+    } else if (u < 0x80) {
       out += c;
+      ++i;
+    } else {
+      // C1 controls always, and for a terminal the characters it would
+      // turn around or show as nothing, as \u escapes: the same value.
+      const std::size_t start = i;
+      const char32_t code = base::NextUtf8(text, i);
+      const bool valid = !(code == 0xFFFD && i - start == 1);
+      if (valid && ((code >= 0x80 && code <= 0x9F) ||
+                    (terminal && (IsBidiControl(code) || IsInvisible(code))))) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+      } else {
+        out.append(text.substr(start, i - start));
+      }
     }
   }
   return out + "\"";
@@ -116,9 +165,6 @@ bool MayNeedEscapes(std::string_view text) {
   return false;
 }
 
-bool IsBidiControl(char32_t c) {
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
 
 // One character of the text at i, moved past: as it is shown (the escape,
 // or the bytes themselves) and the cells it takes.
@@ -139,7 +185,7 @@ Shape NextShape(std::string_view text, std::size_t& i) {
     escape = {'\\', 'x', kHex[u >> 4], kHex[u & 0xF]};
   } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
     escape = {'\\', 'x', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
-  } else if (IsBidiControl(c)) {
+  } else if (IsBidiControl(c) || IsInvisible(c)) {
     escape = {'\\',         'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF],
               kHex[c & 0xF]};
   }
@@ -247,7 +293,7 @@ std::string FormatSummary(const std::vector<ComputerSummary>& rows, long long re
              ", \"records\": " + Number(r.records) + ", \"first_seen\": \"" +
              IsoDateTime(r.firstSeen) + "\", \"last_seen\": \"" + IsoDateTime(r.lastSeen) +
              "\", \"last_user\": " + JsonString(r.lastUser) + ", \"thresholds\": [" + thresholds +
-             "]}";
+             "]" + DoubtsField(r.doubts) + "}";
       first = false;
     }
     out += rows.empty() ? "]\n" : "\n]\n";
@@ -292,6 +338,79 @@ std::string FormatUsers(const std::vector<UserSummary>& rows, long long records,
   return out;
 }
 
+std::string FormatNow(const Overview& o, Format format) {
+  const std::string from = IsoDate(DayOf(o.last - (kWeek - 1))), to = IsoDate(DayOf(o.last));
+  const auto weeks = [](const NowRow& row, char between, char none) {
+    std::string text;
+    for (const int n : row.weeks) {
+      if (between != 0 && !text.empty()) text += between;
+      text += n == 0 && none != 0 ? none : char('0' + n);
+    }
+    return text;
+  };
+  const auto names = [](unsigned doubts, const char* between) {
+    std::string text;
+    for (const char* name : DoubtNames(doubts)) {
+      if (!text.empty()) text += between;
+      text += name;
+    }
+    return text;
+  };
+  std::string out;
+  if (format == Format::Table) {
+    constexpr std::size_t kDays = 4, kBelow = 5, kSince = 11, kNew = 3, kWeeks = 8, kDoubt = 13;
+    out += Fit("COMPUTER", kComputer) + " " + Right("DAYS", kDays) + " " + Right("BELOW", kBelow) +
+           " " + Fit("SHORT SINCE", kSince) + " " + Fit("NEW", kNew) + " " +
+           Fit("LAST USER", kUser) + " " + Fit("8 WEEKS", kWeeks) + " DOUBT\n";
+    for (const NowRow& row : o.now) {
+      std::string line = Fit(row.computer->computer, kComputer) + " " +
+                         Right(Number(row.daysShort), kDays) + " " +
+                         Right(Number(row.lowest), kBelow) + " " +
+                         Fit(IsoDate(DayOf(row.shortSince)), kSince) + " " +
+                         Fit(row.isNew ? "new" : "", kNew) + " " +
+                         Fit(row.computer->lastUser, kUser) + " " + weeks(row, 0, '.') + " " +
+                         Fit(names(row.computer->doubts, ","), kDoubt);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+    const auto figures = [](const WeekFigures& w) {
+      return Number(w.shortNow) + (w.shortNow == 1 ? " computer" : " computers") + " short, " +
+             Number(w.fresh) + " new, " + Number(w.recovered) + " recovered";
+    };
+    out += from + " to " + to + ": " + figures(o.thisWeek) + "; the week before: " +
+           figures(o.lastWeek) + "\n";
+  } else if (format == Format::Csv) {
+    out += "computer,days_short,lowest_threshold,short_since,new,last_user,weeks,doubts\r\n";
+    for (const NowRow& row : o.now) {
+      out += CsvCell(row.computer->computer) + "," + Number(row.daysShort) + "," +
+             Number(row.lowest) + "," + IsoDate(DayOf(row.shortSince)) + "," +
+             (row.isNew ? "1" : "0") + "," + CsvCell(row.computer->lastUser) + "," +
+             weeks(row, ' ', 0) + "," + names(row.computer->doubts, " ") + "\r\n";
+    }
+  } else {
+    const auto figures = [](const WeekFigures& w) {
+      return "{\"short\": " + Number(w.shortNow) + ", \"new\": " + Number(w.fresh) +
+             ", \"recovered\": " + Number(w.recovered) + "}";
+    };
+    out += "{\"from\": \"" + from + "\", \"to\": \"" + to + "\", \"this_week\": " +
+           figures(o.thisWeek) + ", \"week_before\": " + figures(o.lastWeek) +
+           ", \"computers\": [";
+    bool first = true;
+    for (const NowRow& row : o.now) {
+      out += std::string(first ? "\n" : ",\n") +
+             "  {\"computer\": " + JsonString(row.computer->computer) +
+             ", \"days_short\": " + Number(row.daysShort) +
+             ", \"lowest_threshold\": " + Number(row.lowest) + ", \"short_since\": \"" +
+             IsoDate(DayOf(row.shortSince)) + "\", \"new\": " + (row.isNew ? "true" : "false") +
+             ", \"last_user\": " + JsonString(row.computer->lastUser) + ", \"weeks\": [" +
+             weeks(row, ',', 0) + "]" + DoubtsField(row.computer->doubts) + "}";
+      first = false;
+    }
+    out += o.now.empty() ? "]}\n" : "\n]}\n";
+  }
+  return out;
+}
+
 std::string RecordWriter::Begin() const {
   switch (format_) {
     case Format::Table:
@@ -321,7 +440,7 @@ std::string RecordWriter::Row(const Record& r) {
     case Format::Json:
       out = std::string(first_ ? "\n" : ",\n") + "  {\"time\": \"" + IsoDateTime(r.when) +
             "\", \"computer\": " + JsonString(r.computer) + ", \"user\": " + JsonString(r.user) +
-            ", \"threshold\": " + Number(r.threshold) + "}";
+            ", \"threshold\": " + Number(r.threshold) + DoubtsField(r.doubts) + "}";
       break;
     case Format::Html:
       break;

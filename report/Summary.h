@@ -25,6 +25,14 @@ struct Filter {
   bool Keeps(const Record& record) const;
 };
 
+// A day a computer was short of space.
+struct ShortDay {
+  int day = 0;                  // DayNumber
+  std::uint16_t records = 0;    // its records that day (65535 and more: 65535)
+  std::uint8_t lowest = 0;      // the lowest threshold crossed
+  friend bool operator<(const ShortDay& a, const ShortDay& b) { return a.day < b.day; }
+};
+
 struct ComputerSummary {
   std::string computer;  // as most of its records spell it
   long long records = 0;
@@ -32,6 +40,12 @@ struct ComputerSummary {
   std::string lastUser;                                      // the user of the most recent record
   std::bitset<100> thresholds;                               // the thresholds crossed, 1 to 99
   std::vector<std::pair<std::string, long long>> spellings;  // each spelling, how often
+  // The days it was short, in order (Rows() sorts them; while records are
+  // added, a day follows the one before it unless the log went back).
+  std::vector<ShortDay> days;
+  unsigned doubts = 0;   // the kinds of doubt its records gave (Doubts.h)
+  long long doubted = 0; // its records with a doubt of the first group
+  int dayKey = -1;       // the date of days.back(), as y * 10000 + m * 100 + d
 };
 
 // Per user, with --by user.
@@ -48,7 +62,8 @@ class Summary {
   void Add(const Record& record);
   // Adds what another summary counted from lines that came after this one's.
   void Merge(const Summary& later);
-  // Most recent first; for the same moment, by name.
+  // Most recent first; for the same moment, by name; each row's days in
+  // order, one entry a day.
   std::vector<ComputerSummary> Rows() const;
   long long Records() const { return records_; }
 

@@ -1,6 +1,7 @@
 #include "report/SystemLog.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/record_format.h"
 
@@ -316,7 +317,27 @@ Form FormOf(std::string_view first) {
   return Form::Lines;
 }
 
-Entry SyslogLine(std::string_view line, std::string_view& message) {
+namespace {
+
+// The first word of text, without moving past it.
+std::string_view Word(std::string_view text) {
+  return text.substr(0, text.find(' '));
+}
+
+// Microseconds since 1970, as digits; -1 for anything else.
+long long Microseconds(std::string_view digits) {
+  if (digits.empty() || digits.size() > 18) return -1;
+  long long n = 0;
+  for (const char c : digits) {
+    if (!IsDigit(c)) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+Entry SyslogLine(std::string_view line, std::string_view& message, std::string_view& host) {
   std::string_view rest = line, tag;
   if (!rest.empty() && rest[0] == '<') {  // a priority in front: <PRI>
     const std::size_t close = rest.find('>');
@@ -328,7 +349,9 @@ Entry SyslogLine(std::string_view line, std::string_view& message) {
     if (rest.size() > 2 && IsDigit(rest[0]) && rest[1] == ' ') {
       // RFC 5424: VERSION TIMESTAMP HOSTNAME APP-NAME PROCID MSGID SD MSG
       rest.remove_prefix(2);
-      if (!SkipWord(rest) || !SkipWord(rest)) return Entry::NotOne;
+      if (!SkipWord(rest)) return Entry::NotOne;
+      const std::string_view named = Word(rest);
+      if (!SkipWord(rest)) return Entry::NotOne;
       const std::size_t space = rest.find(' ');
       if (space == 0 || space == std::string_view::npos) return Entry::NotOne;
       const std::string_view app = rest.substr(0, space);
@@ -345,6 +368,7 @@ Entry SyslogLine(std::string_view line, std::string_view& message) {
       if (!rest.empty() && rest[0] == ' ') rest.remove_prefix(1);
       if (!IsOurs(app, messageId)) return Entry::Other;
       message = rest;
+      host = named == "-" ? std::string_view() : named;
       return Entry::Ours;
     }
   }
@@ -355,20 +379,23 @@ Entry SyslogLine(std::string_view line, std::string_view& message) {
   } else {
     return Entry::NotOne;
   }
+  const std::string_view named = Word(rest);
   if (!SkipWord(rest)) return Entry::NotOne;  // the host
   std::string_view text;
   if (!Tagged(rest, tag, text)) return Entry::NotOne;
   if (tag != record_format::kSystemLogIdentifier) return Entry::Other;
   message = text;
+  host = named;
   return Entry::Ours;
 }
 
-Entry JsonLine(std::string_view line, std::string& message) {
+Entry JsonLine(std::string_view line, std::string& message, Sender& sender) {
   Json json(line);
   if (!json.Eat('{')) return Entry::NotOne;
   std::string key, value, identifier, messageId;
   bool hasMessage = false;
   message.clear();
+  sender.Clear();
   if (!json.Eat('}')) {
     do {
       if (!json.String(key) || !json.Eat(':') || !json.Value(value)) return Entry::NotOne;
@@ -379,6 +406,12 @@ Entry JsonLine(std::string_view line, std::string& message) {
         identifier = value;
       } else if (key == "MESSAGE_ID") {
         messageId = value;
+      } else if (key == "_COMM") {
+        sender.comm = value;
+      } else if (key == "_HOSTNAME") {
+        sender.host = value;
+      } else if (key == "__REALTIME_TIMESTAMP") {
+        sender.realtime = Microseconds(value);
       }
     } while (json.Eat(','));
     if (!json.Eat('}')) return Entry::NotOne;
@@ -394,6 +427,12 @@ void ExportReader::Field(std::string_view name, std::string_view value) {
   if (name == "MESSAGE") {
     entryMessage_.assign(value);
     hasMessage_ = true;
+  } else if (name == "_COMM") {
+    entrySender_.comm.assign(value);
+  } else if (name == "_HOSTNAME") {
+    entrySender_.host.assign(value);
+  } else if (name == "__REALTIME_TIMESTAMP") {
+    entrySender_.realtime = Microseconds(value);
   } else if (name == "SYSLOG_IDENTIFIER" || name == "MESSAGE_ID") {
     ours_ = ours_ || IsOurs(name == "SYSLOG_IDENTIFIER" ? value : std::string_view(),
                             name == "MESSAGE_ID" ? value : std::string_view());
@@ -405,6 +444,8 @@ bool ExportReader::Close() {
   closed_ = broken_ ? Entry::NotOne : ours_ && hasMessage_ ? Entry::Ours : Entry::Other;
   message_.swap(entryMessage_);
   entryMessage_.clear();
+  std::swap(sender_, entrySender_);
+  entrySender_.Clear();
   any_ = ours_ = broken_ = hasMessage_ = inBinary_ = false;
   binary_.clear();
   return true;

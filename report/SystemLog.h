@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/Doubts.h"
+
 namespace report::systemlog {
 
 // What an input holds, told from its first line that is not blank: JSON
@@ -23,13 +25,15 @@ Form FormOf(std::string_view line);
 // that is no record's (another program's), or a record's.
 enum class Entry { NotOne, Other, Ours };
 
-// A syslog line: its message (pointing into the line) when it is ours.
-Entry SyslogLine(std::string_view line, std::string_view& message);
+// A syslog line: its message (pointing into the line) and the host that
+// the line names, when it is ours.
+Entry SyslogLine(std::string_view line, std::string_view& message, std::string_view& host);
 
-// One JSON object of journalctl -o json: its MESSAGE, in `message`, when
-// it is ours. A MESSAGE given as an array of byte values (text that is not
-// UTF-8) is those bytes.
-Entry JsonLine(std::string_view line, std::string& message);
+// One JSON object of journalctl -o json: its MESSAGE, in `message`, and
+// what the journal says of its sender, when it is ours. A MESSAGE given as
+// an array of byte values (text that is not UTF-8) is those bytes. Only the
+// fields read are decoded.
+Entry JsonLine(std::string_view line, std::string& message, Sender& sender);
 
 // The export form, line by line (each without its LF; a binary field's
 // bytes may hold LFs, and arrive over several lines). Entry() tells, once
@@ -42,6 +46,7 @@ class ExportReader {
   bool End();
   Entry Closed() const { return closed_; }
   const std::string& Message() const { return message_; }  // of the entry closed, when ours
+  const report::Sender& Sender() const { return sender_; }  // likewise
 
  private:
   void Field(std::string_view name, std::string_view value);
@@ -52,6 +57,7 @@ class ExportReader {
   bool any_ = false, ours_ = false, broken_ = false, hasMessage_ = false;
   std::string entryMessage_;
   std::string message_;
+  report::Sender entrySender_, sender_;
   Entry closed_ = Entry::NotOne;
 };
 

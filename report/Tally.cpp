@@ -1,6 +1,9 @@
 #include "report/Tally.h"
 
+#include <cstring>
+
 #include "report/Console.h"
+#include "report/Days.h"
 
 namespace report {
 
@@ -14,7 +17,8 @@ Tally::Tally(const Options& options)
   result_.decoder = decoder_.get();
 }
 
-void Tally::Record(std::string_view text, const std::string& name, long long line) {
+void Tally::Record(std::string_view text, const std::string& name, long long line,
+                   const Sender* sender) {
   if (text.size() > kLongestLine) {  // no record is that long
     unreadable.Note(name, line);
     return;
@@ -22,15 +26,18 @@ void Tally::Record(std::string_view text, const std::string& name, long long lin
   ReadLine(text, result_);
   if (result_.unreadable) unreadable.Note(name, line);
   for (std::size_t i = 0; i < result_.count; ++i) {
-    const report::Record& r = result_.records[i];
+    report::Record& r = result_.records[i];
     if (!options_.filter.Keeps(r)) continue;
+    r.doubts = 0;
+    if (DayNumber(r.when) > options_.today + 1) r.doubts |= kFutureDate;
+    if (!fileComputer_.empty() && Fold(r.computer) != fileComputer_) r.doubts |= kOtherFile;
+    if (sender != nullptr) r.doubts |= SenderDoubts(*sender, r.computer, SecondsOf(r.when));
     if (options_.records) {
       Write(writer_.Row(r));
     } else if (options_.byUser) {
       users.Add(r);
     } else {
       summary.Add(r);
-      if (options_.format == Format::Html) days.Add(r);
     }
   }
 }
@@ -39,23 +46,31 @@ void Tally::OneLine(std::string_view text, const std::string& name, long long li
                     systemlog::Form form) {
   using systemlog::Entry;
   if (form == systemlog::Form::Json) {
-    if (systemlog::JsonLine(text, message_) == Entry::Ours) {
-      Record(message_, name, line);
-    } else {
-      unreadable.Note(name, line);  // another program's entry, or no JSON
+    switch (systemlog::JsonLine(text, message_, sender_)) {
+      case Entry::Ours:
+        Record(message_, name, line, &sender_);
+        break;
+      case Entry::Other:
+        ++others;
+        break;
+      case Entry::NotOne:
+        unreadable.Note(name, line);
+        break;
     }
     return;
   }
-  std::string_view message;
-  switch (systemlog::SyslogLine(text, message)) {
+  std::string_view message, host;
+  switch (systemlog::SyslogLine(text, message, host)) {
     case Entry::NotOne:
       Record(text, name, line);
       break;
     case Entry::Ours:
-      Record(message, name, line);
+      sender_.Clear();
+      sender_.host.assign(host);
+      Record(message, name, line, &sender_);
       break;
     case Entry::Other:
-      unreadable.Note(name, line);
+      ++others;
       break;
   }
 }
@@ -77,9 +92,11 @@ void Tally::Whole(std::string_view text, const std::string& name, Position& at) 
 void Tally::Exported(const std::string& name, Position& at) {
   switch (at.exported.Closed()) {
     case systemlog::Entry::Ours:
-      Record(at.exported.Message(), name, at.lines);
+      Record(at.exported.Message(), name, at.lines, &at.exported.Sender());
       break;
     case systemlog::Entry::Other:
+      ++others;
+      break;
     case systemlog::Entry::NotOne:
       unreadable.Note(name, at.lines);
       break;
@@ -125,6 +142,39 @@ bool Tally::SkippedOverlong(const std::string& name, Position& at) {
 }
 
 void Tally::Block(std::string_view block, const std::string& name, Position& at) {
+  fileComputer_ = at.computer;
+  // The input's form, from its first line that is not blank, as Whole tells
+  // it: the export form's binary fields may hold NULs, and its entries are
+  // read as they are.
+  for (std::string_view rest = block; at.form == systemlog::Form::Unknown && at.carry.empty() &&
+                                      !at.overlong && !rest.empty();) {
+    const std::size_t lf = rest.find('\n');
+    if (lf == std::string_view::npos) break;  // Whole tells, once the line has ended
+    std::string_view first = rest.substr(0, lf);
+    if (at.lines == 0 && rest.data() == block.data() && first.substr(0, 3) == "\xEF\xBB\xBF") {
+      first.remove_prefix(3);
+    }
+    first = first.substr(0, first.find('\0'));
+    at.form = systemlog::FormOf(first);
+    rest.remove_prefix(lf + 1);
+  }
+  if (at.form == systemlog::Form::Export) {
+    Text(block, name, at);
+    return;
+  }
+  for (;;) {
+    const void* nul = std::memchr(block.data(), '\0', block.size());
+    if (nul == nullptr) break;
+    const auto at_nul = std::size_t(static_cast<const char*>(nul) - block.data());
+    if (at_nul > 0) Text(block.substr(0, at_nul), name, at);
+    std::size_t past = at_nul;
+    while (past < block.size() && block[past] == '\0') ++past;
+    block.remove_prefix(past);
+  }
+  if (!block.empty()) Text(block, name, at);
+}
+
+void Tally::Text(std::string_view block, const std::string& name, Position& at) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = block.find('\n', start);
@@ -144,6 +194,7 @@ void Tally::Block(std::string_view block, const std::string& name, Position& at)
 }
 
 void Tally::End(const std::string& name, Position& at) {
+  fileComputer_ = at.computer;
   if (!SkippedOverlong(name, at) && !at.carry.empty()) {
     Whole(at.carry, name, at);
     at.carry.clear();
@@ -154,7 +205,7 @@ void Tally::End(const std::string& name, Position& at) {
 void Tally::Absorb(const Tally& part, long long before) {
   summary.Merge(part.summary);
   users.Merge(part.users);
-  days.Merge(part.days);
+  others += part.others;
   for (const auto& [file, line] : part.unreadable.first) {
     if (unreadable.first.size() < Unreadable::kListed)
       unreadable.first.emplace_back(file, before + line);

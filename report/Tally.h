@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "report/Days.h"
 #include "report/Decoder.h"
 #include "report/LogReader.h"
 #include "report/Options.h"
@@ -40,12 +39,17 @@ class Tally {
     bool overlong = false;  // the line being read is past kLongestLine: skipped to its end
     systemlog::Form form = systemlog::Form::Unknown;  // told from the first line
     systemlog::ExportReader exported;                 // the export form's entry being read
+    // The computer a folder's log is named for (folded); empty for a log
+    // of many computers.
+    std::string computer;
   };
 
-  // A block of the file: every line it ends, numbered on from `at`. What a
-  // line holds past kLongestLine (a run of NULs that a crash left, say) is
-  // not kept: the line is counted as no record and skipped to its end, so
-  // memory does not grow with it.
+  // A block of the file: every line it ends, numbered on from `at`. A run
+  // of NUL bytes (a hole that a crash left in a file being written, of any
+  // length) is no part of a line: the text after it goes on the line it
+  // interrupted. What a line holds past kLongestLine is not kept: the line
+  // is counted as no record and skipped to its end, so memory does not
+  // grow with it.
   void Block(std::string_view block, const std::string& name, Position& at);
 
   // The file's last line, when it has no line end.
@@ -59,12 +63,16 @@ class Tally {
 
   Summary summary;
   UserTally users;
-  DayTally days;  // for the page
   Unreadable unreadable;
+  long long others = 0;  // entries of other programs in a system's log
 
  private:
-  // Text that is one record, or no record.
-  void Record(std::string_view text, const std::string& name, long long line);
+  // Text that is one record, or no record; `sender` what a system's log
+  // said of who sent it, where it said anything.
+  void Record(std::string_view text, const std::string& name, long long line,
+              const Sender* sender = nullptr);
+  // A block without NULs.
+  void Text(std::string_view block, const std::string& name, Position& at);
   // A line as the input's form reads it: a record, a system log's entry
   // (a record's, or no record), or no record.
   void OneLine(std::string_view text, const std::string& name, long long line,
@@ -85,6 +93,8 @@ class Tally {
   std::unique_ptr<Decoder> decoder_;  // this tally's own: a conversion keeps state
   LineResult result_;                 // used again for every line
   std::string message_;               // a JSON entry's message, used again
+  Sender sender_;                     // a JSON entry's sender, used again
+  std::string_view fileComputer_;     // the Position's computer, while a block is read
 };
 
 }  // namespace report

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <thread>
 
+#include "report/Days.h"
 #include "report/Files.h"
 
 namespace report::files {
@@ -91,6 +93,17 @@ void RunAll(const std::vector<std::function<void()>>& jobs) {
   threads.reserve(jobs.size());
   for (const auto& job : jobs) threads.emplace_back(job);
   for (std::thread& t : threads) t.join();
+}
+
+int Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return static_cast<int>(now / 86400);
+  Moment m;
+  m.year = local.tm_year + 1900;
+  m.month = local.tm_mon + 1;
+  m.day = local.tm_mday;
+  return DayNumber(m);
 }
 
 }  // namespace report::files

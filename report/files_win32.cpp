@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "report/Days.h"
 #include "report/Files.h"
 
 namespace report::files {
@@ -85,6 +86,20 @@ long long ReadAt(std::FILE* in, long long offset, char* buffer, std::size_t size
 
 void RunAll(const std::vector<std::function<void()>>& jobs) {
   for (const auto& job : jobs) job();
+}
+
+int Today() {
+  FILETIME utc, local;
+  SYSTEMTIME t;
+  GetSystemTimeAsFileTime(&utc);
+  if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &t)) {
+    FileTimeToSystemTime(&utc, &t);
+  }
+  Moment m;
+  m.year = t.wYear;
+  m.month = t.wMonth;
+  m.day = t.wDay;
+  return DayNumber(m);
 }
 
 }  // namespace report::files

@@ -9,6 +9,7 @@
 
 #include "report/Console.h"
 #include "report/Decoder.h"
+#include "report/Files.h"
 #include "report/Inputs.h"
 #include "report/Options.h"
 #include "report/Reader.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
       return 2;
   }
 
+  options.today = report::files::Today();
+  report::ForTerminal(report::streams::OutputIsTerminal());
   // Notepad and Excel read a file as UTF-8 by its mark; JSON has none.
   report::streams::TextLineEnds(options.format != report::Format::Json);
   if (options.format != report::Format::Json && report::streams::OutputTakesByteOrderMark()) {

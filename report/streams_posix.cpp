@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "report/Streams.h"
 
 namespace report::streams {
@@ -15,6 +17,10 @@ void Open() {}
 
 bool OutputTakesByteOrderMark() {
   return false;
+}
+
+bool OutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
 }
 
 void TextLineEnds(bool) {}

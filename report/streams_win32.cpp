@@ -125,6 +125,10 @@ void Open() {
   if (out.console || err.console) consolePage = GetConsoleOutputCP();
 }
 
+bool OutputIsTerminal() {
+  return out.console;
+}
+
 bool OutputTakesByteOrderMark() {
   if (out.console || GetFileType(out.handle) != FILE_TYPE_DISK) return false;
   // Written from its start: ">" made it new, ">>" goes on at its end.

@@ -181,7 +181,7 @@ done
 # name order, its line numbers naming the file; anything else in it is left
 # out; a folder without a log is an error.
 mkdir -p logs/sub.log empty
-head -n 1 quirks.log >logs/WS-A.log
+head -n 1 quirks.log >logs/WS-ACCT-07.log
 sed -n 6p quirks.log >logs/WS-B.log    # an empty line: no record
 cp quirks.log logs/notes.txt
 printf 'junk\r\n' >logs/sub.log/x.log

@@ -466,7 +466,12 @@ TEST(Output, ControlsAndOverridesAreShownAsEscapes) {
        "\\x9b2J \\x85"},                                 // C1: CSI, NEL
       {"abc\xe2\x80\xaetxt", "abc\\u202etxt"},           // right-to-left override
       {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},  // isolates
-      {"\xe2\x80\xa9", "\xe2\x80\xa9"},                  // U+2029: not a control here
+      {"\xe2\x80\xa9", "\\u2029"},                         // paragraph separator
+      // What shows nothing: zero width space, soft hyphen, the byte order
+      // mark, the Arabic letter mark, the word joiner.
+      {"A\xe2\x80\x8b" "B\xc2\xad" "C", "A\\u200bB\\u00adC"},
+      {"\xef\xbb\xbf\xd8\x9c\xe2\x81\xa0", "\\ufeff\\u061c\\u2060"},
+      {"\xe2\x80\x8e\xe2\x80\x8f", "\\u200e\\u200f"},  // direction marks
       {"x\xff\xc3", "x\\xff\\xc3"},                      // bytes of no character
       {"\xef\xbf\xbd", "\xef\xbf\xbd"},                  // a real U+FFFD
   };
@@ -538,10 +543,11 @@ class SyslogLineTest : public ::testing::TestWithParam<SyslogCase> {};
 
 TEST_P(SyslogLineTest, ReadsTheFormsRsyslogWrites) {
   const SyslogCase& c = GetParam();
-  std::string_view message;
-  EXPECT_EQ(report::systemlog::SyslogLine(c.line, message), c.entry);
+  std::string_view message, host;
+  EXPECT_EQ(report::systemlog::SyslogLine(c.line, message, host), c.entry);
   if (c.entry == Entry::Ours) {
     EXPECT_EQ(message, c.message);
+    EXPECT_EQ(host, "ws-07");  // every line here names that host
   }
 }
 
@@ -594,7 +600,8 @@ class JsonLineTest : public ::testing::TestWithParam<JsonCase> {};
 TEST_P(JsonLineTest, ReadsJournalctlJson) {
   const JsonCase& c = GetParam();
   std::string message;
-  EXPECT_EQ(report::systemlog::JsonLine(c.line, message), c.entry);
+  report::Sender sender;
+  EXPECT_EQ(report::systemlog::JsonLine(c.line, message, sender), c.entry);
   if (c.entry == Entry::Ours) {
     EXPECT_EQ(message, c.message);
   }
