@@ -118,6 +118,8 @@ std::string Scale(int first, int last, double x0, double width, int top, int hei
     const std::string label = years || m.month == 1
                                   ? (years ? Number(m.year) : std::string("Jan ") + Number(m.year))
                                   : kMonths[m.month - 1];
+    // A label that the picture's end would cut is left out; the tick stays.
+    if (x + 2 + 7 * double(label.size()) > x0 + width) continue;
     out += "<text" + Attribute("x", x + 2) + Attribute("y", labelY) + ">" + label + "</text>\n";
   }
   return out;

@@ -20,18 +20,24 @@ bool IsControl(wchar_t c) {
   return static_cast<std::uint32_t>(c) < 32 || c == 127;
 }
 
-// A C1 control (U+0080 to U+009F: CSI, NEL ...) or a bidirectional override
+// A C1 control (U+0080 to U+009F: CSI, NEL ...), a bidirectional override
 // or isolate (U+202A to U+202E, U+2066 to U+2069), which no real user or
-// computer name holds and which a terminal would act on or turn around.
+// computer name holds and which a terminal would act on or turn around; or
+// a character that shows nothing or breaks a line (zero widths and joiners,
+// direction marks, U+2028, U+2029, the word joiner and invisible operators,
+// the Arabic letter mark, the byte order mark, the soft hyphen), with which
+// one name is made to look like another.
 bool IsHostileFormat(wchar_t c) {
   const auto u = static_cast<std::uint32_t>(c);
-  return (u >= 0x80 && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+  return (u >= 0x80 && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
+         (u >= 0x2066 && u <= 0x2069) || (u >= 0x200B && u <= 0x200F) || u == 0x2028 ||
+         u == 0x2029 || (u >= 0x2060 && u <= 0x2064) || u == 0x061C || u == 0xFEFF || u == 0xAD;
 }
 
 // A line break or other control character inside a field would split or
 // garble the record in a log that many machines share; the tab stays. A byte
-// that was not valid text is written as "?" too, and so are C1 controls and
-// the bidirectional overrides and isolates.
+// that was not valid text is written as "?" too, and so are the characters
+// IsHostileFormat names.
 std::wstring CleanField(const std::wstring& text) {
   std::wstring out = Trim(text);
   for (wchar_t& c : out) {

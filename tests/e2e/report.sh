@@ -330,6 +330,29 @@ PY
     "${report[@]}" $form many >folder.out 2>folder.err || true
     # shellcheck disable=SC2086
     "${report[@]}" $form many/*.log >files.out 2>files.err || true
+    # The folder's records of another computer are doubted (a log named for
+    # one computer holds them); apart from that, the same.
+    [ "$form" = "--by user" ] || grep -q -e "in the log of another computer" -e other-file folder.out folder.err ||
+      fail "a folder ($form): no record in another computer's log is doubted"
+    python3 - folder.out folder.err <<'PY'
+import re, sys
+out, err = sys.argv[1], sys.argv[2]
+text = open(out, encoding="utf-8", newline="").read()
+text = re.sub(r', "doubts": \["other-file"\]', "", text)
+text = re.sub(r'<span class="doubt">in the log of another computer</span>', "", text)
+text = re.sub(r'<section aria-labelledby="doubt">.*?</section>\n', "", text, flags=re.S)
+open(out, "w", encoding="utf-8", newline="").write(text)
+lines = open(err, encoding="utf-8").read().splitlines(True)
+open(err, "w", encoding="utf-8").write("".join(
+    l for l in lines if not re.match(r"corvane-report: records to doubt from \d+ computers: "
+                                     r"WS-\d+ \(in the log of another computer\)", l)))
+PY
+    python3 - files.out <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8", newline="").read()
+text = re.sub(r'<section aria-labelledby="doubt">.*?</section>\n', "", text, flags=re.S)
+open(sys.argv[1], "w", encoding="utf-8", newline="").write(text)
+PY
     cmp -s folder.out files.out || fail "a folder ($form) differs from its logs one by one: $(diff folder.out files.out | head)"
     cmp -s folder.err files.err || fail "a folder ($form): standard error differs: $(diff folder.err files.err | head)"
   done

@@ -12,30 +12,42 @@ need python3 chromium convert
 scratch
 cd "$SCRATCH"
 
-"$report" --format html "$fixtures/quirks.log" >page.html 2>err || fail "status $?: $(cat err)"
+# The period ends with the fixture's last day, so that its computers are
+# the ones short in its last 7 days.
+"$report" --format html --until 2026-12-09 "$fixtures/quirks.log" >page.html 2>err ||
+  fail "status $?: $(cat err)"
 grep -q "4 lines are no record" err || fail "standard error: $(cat err)"
 
-# The page itself: every day with records has its bar (the days counted
-# from the records as --records lists them), the table holds every
-# computer, the lines that are no record are listed, nothing is fetched.
+# The page itself: every day with records has its bar of the computers
+# short that day (counted from the records as --records lists them), the
+# table holds every computer, the lines that are no record are listed,
+# nothing is fetched.
 "$report" --records --format csv "$fixtures/quirks.log" >records.csv 2>/dev/null
 python3 - page.html records.csv <<'PY' || fail "the page: see above"
 import csv, re, sys
 page = open(sys.argv[1], encoding="utf-8").read()
-days = {row["date"] for row in csv.DictReader(open(sys.argv[2], encoding="utf-8"))}
+rows = list(csv.DictReader(open(sys.argv[2], encoding="utf-8")))
+days = {row["date"] for row in rows}
+computer_days = {(row["date"], row["computer"].upper()) for row in rows}
 def check(ok, what):
     if not ok:
         print(f"FAIL: {what}", file=sys.stderr)
         sys.exit(1)
-bars = re.findall(r'<rect class="bar"[^>]*><title>(\d{4}-\d\d-\d\d): (\d+)</title>', page)
+bars = re.findall(r'<rect class="bar"[^>]*><title>(\d{4}-\d\d-\d\d): (\d+) computers?</title>',
+                  page)
 check(len(bars) == len(days) and {d for d, _ in bars} == days, f"bars {bars}, days {sorted(days)}")
-check(sum(int(n) for _, n in bars) == 8, f"the bars add up to {sum(int(n) for _, n in bars)}")
-check(page.count("<tr><td>") == 4, "the table does not hold the four computers")
+check(sum(int(n) for _, n in bars) == len(computer_days),
+      f"the bars add up to {sum(int(n) for _, n in bars)}, not {len(computer_days)}")
+table = page[page.index('<h2 id="computers">'):]
+check(table.count("<tr><td>") == 4, "the table does not hold the four computers")
 check("quirks.log:10</li>" in page, "the lines that are no record are not listed")
 check("default-src 'none'" in page, "no content security policy")
 check(not re.search(r"<script|\son\w+=|\b(src|href)=|url\(|@import|https?://", page, re.I),
       "the page runs or fetches something")
-check(page.count("<path class=\"t") >= 4, "no strip per computer")
+# Each computer short in the last 7 days has its picture of 8 weeks (all
+# four have three records or fewer: no strip of the year).
+check(page.count('<svg class="week" role="img"') == 4, "not a picture for each computer short now")
+check("Not drawn: 4 computers with one to three records" in page, "the rare computers")
 PY
 
 # Rendered as a browser draws it: no console message, no request refused;
@@ -62,10 +74,11 @@ grep -q '^print: .* 0 violated' axe.out || fail "axe-core: $(cat axe.out)"
 pixel_of() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
 [ "$(pixel_of light.png 5 5)" = "#FFFFFF" ] || fail "light background: $(pixel_of light.png 5 5)"
 [ "$(pixel_of dark.png 5 5)" = "#0D1117" ] || fail "dark background: $(pixel_of dark.png 5 5)"
-# Pixels of the bars' colour and of each band used in the strips.
+# Pixels of the bars' colour and of each band used in the strips (and the
+# rows' pictures of their last 8 weeks).
 for colour in '#3B6EA8' '#C0392B' '#E67E22' '#7F0000'; do
   n=$(convert light.png -fill black +opaque "$colour" -fill white -opaque "$colour" -format '%[fx:int(mean*w*h)]' info:)
-  [ "$n" -gt 100 ] || fail "$colour: $n pixels in the light page"
+  [ "$n" -gt 50 ] || fail "$colour: $n pixels in the light page"
 done
 
 # A year of 3000 computers, each short on some days: under 5 MB, rendered.
@@ -82,7 +95,19 @@ with open(__import__("sys").argv[1], "w", newline="") as f:
 PY
 "$report" --format html year.log >page.html || fail "a year: status $?"
 size=$(wc -c <page.html)
-[ "$size" -lt $((5 * 1024 * 1024)) ] || fail "a year of 3000 computers: $size bytes"
-[ "$(grep -c '<g><title>WS-' page.html)" = 3000 ] || fail "not a strip for each of 3000 computers"
+# No larger than the page that ranked the strips by days short alone (2,697,743 bytes).
+[ "$size" -le 2697743 ] || fail "a year of 3000 computers: $size bytes"
+# A strip for each computer with more than three records; the rest counted.
+python3 - year.log page.html <<'PY' || fail "a year's strips: see above"
+import collections, re, sys
+records = collections.Counter(line.split(",")[3] for line in open(sys.argv[1]))
+page = open(sys.argv[2], encoding="utf-8").read()
+strips = re.findall(r"<g><title>(WS-\d{4}): ", page)
+drawn = sorted(c for c, n in records.items() if n > 3)
+rare = len(records) - len(drawn)
+if sorted(strips) != drawn or f"Not drawn: {rare} computers with one to three records" not in page:
+    print(f"FAIL: {len(strips)} strips of {len(drawn)}; {rare} rare", file=sys.stderr)
+    sys.exit(1)
+PY
 render --screenshot="$SCRATCH/year.png" || fail "chromium, a year: status $?"
 echo "ok: quirks and a year of 3000 computers ($size bytes)"

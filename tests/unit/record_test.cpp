@@ -62,6 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "pc\x9b"
                    "1",
                    L"12/18/2026", L"w", L"12/18/2026,07:08:09,A?2JB?C?D?E?,PC?1,w"},
+        RecordCase{"characters that show nothing become ?", std::nullopt,
+                   L"a\u200bb\u200cc\u200dd\u200ee\u200ff\u2028g\u2029h\u2060i\u2064j\u061ck"
+                   L"\ufeffl\u00adm",
+                   L"", std::nullopt, L"12/18/2026", L"w",
+                   L"12/18/2026,07:08:09,A?B?C?D?E?F?G?H?I?J?K?L?M,,w"},
+        RecordCase{"what is next to them stays", std::nullopt, L"a\u200a\u2065\u2030\u00ae",
+                   L"", std::nullopt, L"12/18/2026", L"w",
+                   L"12/18/2026,07:08:09,A\u200a\u2065\u2030\u00ae,,w"},
         RecordCase{"Latin-1 letters upper-cased, warning keeps its case", "j\xe9r\xf4me", L"", L"",
                    "b\xfcro", L"12/18/2026", L"Below 10 % !",
                    L"12/18/2026,07:08:09,J\u00c9R\u00d4ME,B\u00dcRO,Below 10 % !"}),
