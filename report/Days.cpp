@@ -26,6 +26,36 @@ Moment DayOf(int number) {
   return m;
 }
 
+namespace {
+
+// Howard Hinnant's days-from-civil, for the table below.
+constexpr int CivilDay(int year, int month, int day) {
+  const int y = year - (month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+struct MonthStarts {
+  int day[120 * 12] = {};
+  constexpr MonthStarts() {
+    for (int y = 0; y < 120; ++y) {
+      for (int m = 0; m < 12; ++m) day[y * 12 + m] = CivilDay(1980 + y, m + 1, 1);
+    }
+  }
+};
+
+constexpr MonthStarts kMonthStarts;
+
+}  // namespace
+
+int RecordDay(const Moment& m) {
+  if (m.year < 1980 || m.year > 2099 || m.month < 1 || m.month > 12) return DayNumber(m);
+  return kMonthStarts.day[(m.year - 1980) * 12 + m.month - 1] + m.day - 1;
+}
+
 long long SecondsOf(const Moment& m) {
   return static_cast<long long>(DayNumber(m)) * 86400 + m.hour * 3600 + m.minute * 60 + m.second;
 }

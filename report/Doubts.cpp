@@ -150,6 +150,12 @@ std::string Skeleton(std::string_view folded) {
   std::string out;
   out.reserve(folded.size());
   for (std::size_t i = 0; i < folded.size();) {
+    const char plain = folded[i];
+    if (static_cast<unsigned char>(plain) < 0x80) {
+      out += plain == '0' ? 'O' : plain == '1' || plain == '|' ? 'I' : plain;
+      ++i;
+      continue;
+    }
     const char32_t c = base::NextUtf8(folded, i);
     if (ShowsNothing(c)) continue;
     const char ascii = LooksLike(c);

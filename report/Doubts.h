@@ -27,7 +27,7 @@ inline constexpr int kDoubtKinds = 8;
 
 // A day with more records than this from one computer is a flood: more than
 // one login every quarter of an hour, all day and night.
-inline constexpr long long kFloodRecords = 96;
+inline constexpr long long kFloodRecords = 96;  // below the 255 a day that Calendar counts to
 // A gap without a record longer than this many days may set apart records
 // dated before the logs' history (Overview.h).
 inline constexpr int kEarlyDays = 28;

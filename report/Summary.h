@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/Days.h"
 #include "report/LogReader.h"
 
 namespace report {
@@ -28,24 +29,114 @@ struct Filter {
 // A day a computer was short of space.
 struct ShortDay {
   int day = 0;                  // DayNumber
-  std::uint16_t records = 0;    // its records that day (65535 and more: 65535)
+  std::uint16_t records = 0;    // its records that day (255 and more: 255)
   std::uint8_t lowest = 0;      // the lowest threshold crossed
   friend bool operator<(const ShortDay& a, const ShortDay& b) { return a.day < b.day; }
 };
 
-struct ComputerSummary {
-  std::string computer;  // as most of its records spell it
+// The fleet's records per day, from which where the logs' history begins
+// is told (Overview.h). Only the days a record can carry (1980 to 2099)
+// are counted.
+class History {
+ public:
+  void Add(int day, unsigned records);
+  void Merge(const History& other);
+  // The first day of the history, up to `latest`: after the last gap of
+  // more than kEarlyDays without a record that only a few records come
+  // before (1 % of them, 2 at least), else the first day with a record.
+  std::optional<int> Begins(int latest) const;
+
+ private:
+  std::vector<std::uint32_t> perDay_;  // from 1980-01-01 on
+};
+
+// The days a computer was short, counted as its records come: a log in
+// order gives them day after day, so the records of the day being counted
+// (a run) are kept apart and go into the table when another day begins.
+// The table (where it is kept: the page and --now draw it) holds each day
+// from the first to the last, at most three years of them; a day far from
+// those (a forged date, a clock years off) is kept on its own. Memory grows
+// with the days, not the records.
+class Calendar {
+ public:
+  void Add(const Moment& when, std::uint8_t threshold, bool keep, History& history) {
+    const int date = DateKey(when);
+    if (date == date_ && run_ != 0) {
+      if (threshold < lowest_) lowest_ = threshold;
+      ++run_;
+      return;
+    }
+    Flush(keep, history);
+    date_ = date;
+    day_ = RecordDay(when);
+    run_ = 1;
+    lowest_ = threshold;
+  }
+  // The run being counted, ended: into the history and the table.
+  void Flush(bool keep, History& history) {
+    if (run_ == 0) return;
+    history.Add(day_, run_);
+    if (run_ > busiest_) busiest_ = run_;
+    if (keep) {
+      const auto offset = static_cast<std::size_t>(static_cast<unsigned>(day_ - base_));
+      if (offset < dense_.size()) {  // most days: one the table holds
+        Put(dense_[offset], run_, lowest_);
+      } else {
+        Grow(day_, run_, lowest_);
+      }
+    }
+    run_ = 0;
+  }
+  // What another calendar counted after this one: this one's run ends, the
+  // other's goes on.
+  void Merge(const Calendar& later, bool keep, History& history);
+  std::vector<ShortDay> Days() const;  // in order, the run included
+  // The most records one run held (a day's records one after another, other
+  // computers' between them): what floods are told by.
+  unsigned Busiest() const { return run_ > busiest_ ? run_ : busiest_; }
+  int Pending(unsigned& records) const {  // the run being counted: its day
+    records = run_;
+    return day_;
+  }
+
+ private:
+  struct Count {
+    std::uint8_t records = 0;  // 0: no record that day; 255: 255 or more
+    std::uint8_t lowest = 0;
+  };
+  static constexpr int kSpan = 3 * 366;
+  static void Put(Count& c, unsigned records, std::uint8_t lowest) {
+    if (c.records == 0 || lowest < c.lowest) c.lowest = lowest;
+    const unsigned sum = c.records + records;
+    c.records = std::uint8_t(sum < 0xFF ? sum : 0xFF);
+  }
+  std::vector<ShortDay> Table() const;  // the table's days alone
+  // A day the table does not hold yet.
+  void Grow(int day, unsigned records, std::uint8_t lowest);
+
+  int date_ = 0, day_ = 0;   // the run's day, as DateKey and DayNumber
+  unsigned run_ = 0;         // its records so far (0: no run)
+  std::uint8_t lowest_ = 0;  // the lowest threshold in it
+  unsigned busiest_ = 0;     // the most records a run ended held
+  int base_ = 0;             // the day of dense_[0]
+  std::vector<Count> dense_;
+  std::vector<std::pair<int, Count>> far_;  // in order of the day
+};
+
+// Laid out for the records that go by: what each of them reads and writes
+// lies in the first three cache lines.
+struct alignas(64) ComputerSummary {
+  Calendar calendar;             // the days, while records are added
   long long records = 0;
   Moment firstSeen, lastSeen;
-  std::string lastUser;                                      // the user of the most recent record
-  std::bitset<100> thresholds;                               // the thresholds crossed, 1 to 99
+  unsigned doubts = 0;           // the kinds of doubt its records gave (Doubts.h)
+  std::bitset<100> thresholds;   // the thresholds crossed, 1 to 99
   std::vector<std::pair<std::string, long long>> spellings;  // each spelling, how often
-  // The days it was short, in order (Rows() sorts them; while records are
-  // added, a day follows the one before it unless the log went back).
-  std::vector<ShortDay> days;
-  unsigned doubts = 0;   // the kinds of doubt its records gave (Doubts.h)
-  long long doubted = 0; // its records with a doubt of the first group
-  int dayKey = -1;       // the date of days.back(), as y * 10000 + m * 100 + d
+  long long doubted = 0;         // its records with a doubt of the first group
+  std::string lastUser;          // the user of the most recent record
+  std::string computer;          // as most of its records spell it
+  std::vector<ShortDay> days;    // the days it was short, in order (Rows() fills it)
+  unsigned busiest = 0;          // the most records of one run (Calendar::Busiest)
 };
 
 // Per user, with --by user.
@@ -56,9 +147,12 @@ struct UserSummary {
   Moment firstSeen, lastSeen;
 };
 
-// Adds records one by one; memory grows with the computers, not the records.
+// Adds records one by one; memory grows with the computers (and, where the
+// days are kept, with the days they were short), not the records.
 class Summary {
  public:
+  // `keepDays`: each computer's days short, for the pictures.
+  explicit Summary(bool keepDays = true) : keepDays_(keepDays) {}
   void Add(const Record& record);
   // Adds what another summary counted from lines that came after this one's.
   void Merge(const Summary& later);
@@ -66,6 +160,8 @@ class Summary {
   // order, one entry a day.
   std::vector<ComputerSummary> Rows() const;
   long long Records() const { return records_; }
+  // Where the logs' history begins (History::Begins), every record counted.
+  std::optional<int> HistoryBegins(int latest) const;
 
  private:
   // An open-addressing table of (hash, row) pairs, small enough to stay in
@@ -82,6 +178,8 @@ class Summary {
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
   std::vector<ComputerSummary> rows_;
   long long records_ = 0;
+  bool keepDays_;
+  History history_;
   std::string key_;  // the computer's name in capitals, kept to be used again
 };
 

@@ -314,7 +314,8 @@ Form FormOf(std::string_view first) {
       IsFieldName(first.substr(0, equals))) {
     return Form::Export;  // __CURSOR=, __REALTIME_TIMESTAMP=: journalctl -o export
   }
-  return Form::Lines;
+  std::string_view message, host;
+  return SyslogLine(first, message, host) == Entry::NotOne ? Form::Lines : Form::Syslog;
 }
 
 namespace {

@@ -16,9 +16,11 @@ namespace report::systemlog {
 
 // What an input holds, told from its first line that is not blank: JSON
 // objects, one a line; the export form (NAME=value lines, a blank line after
-// each entry); or lines, each a record or a syslog line (the plain log's
-// form). Unknown for a blank line, which tells nothing.
-enum class Form { Unknown, Lines, Json, Export };
+// each entry); a system log's lines (rsyslog's files: each a syslog line,
+// or a record as it is); or lines, each a record (the plain log's form, in
+// which a syslog line is no record). Unknown for a blank line, which tells
+// nothing.
+enum class Form { Unknown, Lines, Syslog, Json, Export };
 Form FormOf(std::string_view line);
 
 // What a line or an entry is: no entry of a system's log at all, an entry

@@ -13,7 +13,11 @@ void Unreadable::Note(const std::string& name, long long line) {
 }
 
 Tally::Tally(const Options& options)
-    : options_(options), writer_(options.format), decoder_(Decoder::Open(options.encoding)) {
+    : summary(options.now || options.format == Format::Html),
+      options_(options),
+      writer_(options.format),
+      decoder_(Decoder::Open(options.encoding)),
+      latestDate_(DateKey(DayOf(options.today + 1))) {
   result_.decoder = decoder_.get();
 }
 
@@ -29,7 +33,7 @@ void Tally::Record(std::string_view text, const std::string& name, long long lin
     report::Record& r = result_.records[i];
     if (!options_.filter.Keeps(r)) continue;
     r.doubts = 0;
-    if (DayNumber(r.when) > options_.today + 1) r.doubts |= kFutureDate;
+    if (DateKey(r.when) > latestDate_) r.doubts |= kFutureDate;
     if (!fileComputer_.empty() && Fold(r.computer) != fileComputer_) r.doubts |= kOtherFile;
     if (sender != nullptr) r.doubts |= SenderDoubts(*sender, r.computer, SecondsOf(r.when));
     if (options_.records) {
@@ -57,6 +61,10 @@ void Tally::OneLine(std::string_view text, const std::string& name, long long li
         unreadable.Note(name, line);
         break;
     }
+    return;
+  }
+  if (form != systemlog::Form::Syslog) {  // a plain log: every line a record, or none
+    Record(text, name, line);
     return;
   }
   std::string_view message, host;

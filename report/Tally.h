@@ -95,6 +95,7 @@ class Tally {
   std::string message_;               // a JSON entry's message, used again
   Sender sender_;                     // a JSON entry's sender, used again
   std::string_view fileComputer_;     // the Position's computer, while a block is read
+  int latestDate_;                    // DateKey of the day after the report's: later is doubted
 };
 
 }  // namespace report

@@ -123,10 +123,11 @@ def files(suffix, noise):
             f.write(b"\n" if noise else b"")
     with open(os.path.join(d, "syslog.log" + suffix), "wb") as f:
         for i, r in enumerate(records):
+            host = r.split(",")[3].lower().encode()  # the computer that sent it
             if i % 2 == 0:
-                f.write(b"Dec 19 07:30:00 ws corvane[12]: " + r.encode() + b"\n")
+                f.write(b"Dec 19 07:30:00 " + host + b" corvane[12]: " + r.encode() + b"\n")
             else:
-                f.write(b"<12>1 2026-12-19T07:30:00.1Z ws corvane 12 - - " + r.encode() + b"\n")
+                f.write(b"<12>1 2026-12-19T07:30:00.1Z " + host + b" corvane 12 - - " + r.encode() + b"\n")
             if noise:
                 f.write(b"Dec 19 07:30:01 ws sshd[9]: Accepted publickey\n")
 files('', True)
@@ -141,14 +142,18 @@ for args in "" "--format csv" "--format json" "--records" "--records --format cs
     # shellcheck disable=SC2086
     got=$("$report" $args "$SCRATCH/$form" 2>"$SCRATCH/err") || fail "report $args $form: status $?"
     [ "$got" = "$want" ] || fail "report $args $form: $(diff <(echo "$want") <(echo "$got"))"
-    grep -q "4 lines are no record" "$SCRATCH/err" || fail "report $args $form: $(cat "$SCRATCH/err")"
+    # Other programs' entries are no damage: nothing is said of them.
+    [ ! -s "$SCRATCH/err" ] || fail "report $args $form: $(cat "$SCRATCH/err")"
   done
 done
-# The page lists the lines that are no record: the same page from entries
-# that are all records.
+# The page counts other programs' entries apart: the same page from entries
+# that are all records, and from those among others' but for that count.
 want=$("$report" --format html "$SCRATCH/plain.log.only") || fail "the page of the log"
 for form in journal.json journal.export syslog.log; do
   [ "$("$report" --format html "$SCRATCH/$form.only")" = "$want" ] || fail "the page from $form"
+  page=$("$report" --format html "$SCRATCH/$form")
+  grep -q "4 entries of other programs in the system" <<<"$page" || fail "the page of $form and others"
+  [ "$(grep -v "entries of other programs" <<<"$page")" = "$want" ] || fail "the page from $form and others"
 done
 # A large JSON file (read in stretches on several processors) after a blank
 # line: the same as one pass over a pipe.

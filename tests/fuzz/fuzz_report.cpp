@@ -136,7 +136,8 @@ void ReadAsLog(std::string_view text) {
   tally.Block(text.substr(half), "fuzz", at);
   tally.End("fuzz", at);
   std::vector<report::ComputerSummary> rows = tally.summary.Rows();
-  const report::Overview o = report::Look(rows, options.filter, options.today);
+  const report::Overview o = report::Look(rows, tally.summary.HistoryBegins(options.today + 1),
+                                          options.filter, options.today);
   Check(o.first <= o.last && o.computersPerDay.size() == std::size_t(o.last - o.first + 1));
   for (const report::NowRow& row : o.now) {
     Check(row.daysShort >= 1 && row.daysShort <= 7 && row.shortSince <= o.last);

@@ -33,7 +33,16 @@ struct Add {
   int times = 1;
 };
 
-std::vector<report::ComputerSummary> RowsOf(const std::vector<Add>& adds) {
+// The rows and where the history begins, as the report looks at them.
+struct Fleet {
+  std::vector<report::ComputerSummary> rows;
+  std::optional<int> begins;
+  report::Overview Look(const report::Filter& filter = {}) {
+    return report::Look(rows, begins, filter, kToday);
+  }
+};
+
+Fleet RowsOf(const std::vector<Add>& adds) {
   report::Summary summary;
   for (const Add& a : adds) {
     for (int k = 0; k < a.times; ++k) {
@@ -45,7 +54,7 @@ std::vector<report::ComputerSummary> RowsOf(const std::vector<Add>& adds) {
       summary.Add(r);
     }
   }
-  return summary.Rows();
+  return {summary.Rows(), summary.HistoryBegins(kToday + 1)};
 }
 
 std::vector<Add> Daily(const char* computer, int from, int to, int threshold) {
@@ -68,7 +77,7 @@ const report::NowRow* Find(const report::Overview& o, const std::string& compute
 }
 
 TEST(Overview, ShortNowWorstFirstWithItsStretchAndWhetherNew) {
-  auto rows = RowsOf(Join({
+  auto fleet = RowsOf(Join({
       Daily("MILD", 6, 0, 40),         // 7 days, a mild threshold
       Daily("BAD", 1, 0, 5),           // 2 days, the worst threshold: first
       Daily("BAD-TOO", 2, 0, 5),       // 3 days at 5: before BAD
@@ -80,7 +89,7 @@ TEST(Overview, ShortNowWorstFirstWithItsStretchAndWhetherNew) {
       Daily("GAPPY", 0, 0, 10),
       Daily("OLD", 100, 20, 10),       // 20 days quiet: recovered
   }));
-  const report::Overview o = report::Look(rows, {}, kToday);
+  const report::Overview o = fleet.Look();
   ASSERT_EQ(o.now.size(), 5u);
   std::vector<std::string> order;
   for (const auto& row : o.now) order.push_back(row.computer->computer);
@@ -116,7 +125,7 @@ TEST(Overview, ShortNowWorstFirstWithItsStretchAndWhetherNew) {
 }
 
 TEST(Overview, TheWeekFiguresCountRecoveryWhenTheFourteenDaysAreOver) {
-  auto rows = RowsOf(Join({
+  auto fleet = RowsOf(Join({
       Daily("R14", 30, 14, 10),  // recovered this week (14 to 20 days quiet)
       Daily("R20", 30, 20, 10),
       Daily("R21", 30, 21, 10),  // the week before
@@ -124,7 +133,7 @@ TEST(Overview, TheWeekFiguresCountRecoveryWhenTheFourteenDaysAreOver) {
       Daily("R13", 30, 13, 10),  // not yet
       Daily("R56", 70, 56, 10),  // more than 8 weeks: counted, not listed
   }));
-  const report::Overview o = report::Look(rows, {}, kToday);
+  const report::Overview o = fleet.Look();
   EXPECT_EQ(o.thisWeek.recovered, 2);
   EXPECT_EQ(o.lastWeek.recovered, 2);
   std::vector<std::string> listed;
@@ -136,14 +145,14 @@ TEST(Overview, TheWeekFiguresCountRecoveryWhenTheFourteenDaysAreOver) {
 
 TEST(Overview, ThePeriodEndsAtUntilElseTodayAndBeginsWithTheLogsHistory) {
   // A forged date 40 years back, a gap, then the logs.
-  auto rows = RowsOf(Join({{{"FORGED", 40 * 365, 5}}, Daily("A", 90, 0, 10), Daily("B", 80, 0, 10)}));
-  report::Overview o = report::Look(rows, {}, kToday);
+  auto fleet = RowsOf(Join({{{"FORGED", 40 * 365, 5}}, Daily("A", 90, 0, 10), Daily("B", 80, 0, 10)}));
+  report::Overview o = fleet.Look();
   EXPECT_EQ(o.first, kToday - 90);
   EXPECT_EQ(o.last, kToday);
   EXPECT_EQ(o.computersPerDay.size(), 91u);
   EXPECT_EQ(o.computersPerDay.front(), 1);
   EXPECT_EQ(o.computersPerDay.back(), 2);
-  for (const auto& r : rows) {
+  for (const auto& r : fleet.rows) {
     EXPECT_EQ((r.doubts & report::kEarlyDate) != 0, r.computer == "FORGED") << r.computer;
   }
 
@@ -151,36 +160,36 @@ TEST(Overview, ThePeriodEndsAtUntilElseTodayAndBeginsWithTheLogsHistory) {
   report::Filter filter;
   filter.since = report::DayOf(kToday - 30);
   filter.until = report::DayOf(kToday - 10);
-  rows = RowsOf(Join({Daily("A", 90, 0, 10)}));
-  o = report::Look(rows, filter, kToday);
+  fleet = RowsOf(Join({Daily("A", 90, 0, 10)}));
+  o = fleet.Look(filter);
   EXPECT_EQ(o.first, kToday - 30);
   EXPECT_EQ(o.last, kToday - 10);
   ASSERT_EQ(o.now.size(), 1u);
   EXPECT_EQ(o.now[0].weeks.back(), 7);  // the week up to --until
 
   // Many records before a gap are the logs' own: nothing is early.
-  rows = RowsOf(Join({Daily("A", 200, 150, 10), Daily("B", 200, 150, 10), Daily("A", 60, 0, 10)}));
-  o = report::Look(rows, {}, kToday);
+  fleet = RowsOf(Join({Daily("A", 200, 150, 10), Daily("B", 200, 150, 10), Daily("A", 60, 0, 10)}));
+  o = fleet.Look();
   EXPECT_EQ(o.first, kToday - 200);
-  for (const auto& r : rows) EXPECT_EQ(r.doubts & report::kEarlyDate, 0u) << r.computer;
+  for (const auto& r : fleet.rows) EXPECT_EQ(r.doubts & report::kEarlyDate, 0u) << r.computer;
 
   // No record: a period of one day.
-  rows.clear();
-  o = report::Look(rows, {}, kToday);
+  fleet = RowsOf({});
+  o = fleet.Look();
   EXPECT_EQ(o.first, o.last);
   EXPECT_TRUE(o.now.empty());
 }
 
 TEST(Overview, FloodsAndLookAlikeNamesAreDoubtedAndStillCounted) {
-  auto rows = RowsOf({{"FLOODED", 3, 10, 97},
+  auto fleet = RowsOf({{"FLOODED", 3, 10, 97},
                       {"BUSY", 3, 10, 96},
                       {"ACCT-0001", 3, 10},
                       {"ACCT\u200b-0001", 3, 10},
                       {"ACCT-\u041e001", 3, 10},
                       {"\uff21CCT-OOO1", 3, 10},  // fullwidth A, letters O for zeros
                       {"ACCT-0002", 3, 10}});
-  const report::Overview o = report::Look(rows, {}, kToday);
-  for (const auto& r : rows) {
+  const report::Overview o = fleet.Look();
+  for (const auto& r : fleet.rows) {
     const bool alike = r.computer.rfind("ACCT-0002", 0) != 0 && r.computer != "FLOODED" &&
                        r.computer != "BUSY";
     EXPECT_EQ((r.doubts & report::kLookAlike) != 0, alike) << r.computer;
@@ -290,10 +299,10 @@ TEST(Tally, NulsAreNoPartOfALineAndOtherProgramsAreNoDamage) {
 }
 
 TEST(Output, TheNowTableFitsEightyColumnsAndEscapesNames) {
-  auto rows = RowsOf(Join({Daily("A-VERY-LONG-COMPUTER-NAME", 6, 0, 5), Daily("\x1b[2J", 1, 0, 10)}));
-  for (auto& r : rows) r.lastUser = "A USER WITH A LONG NAME";
-  rows[0].doubts = report::kFlood | report::kLookAlike;
-  const report::Overview o = report::Look(rows, {}, kToday);
+  auto fleet = RowsOf(Join({Daily("A-VERY-LONG-COMPUTER-NAME", 6, 0, 5), Daily("\x1b[2J", 1, 0, 10)}));
+  for (auto& r : fleet.rows) r.lastUser = "A USER WITH A LONG NAME";
+  fleet.rows[0].doubts = report::kFlood | report::kLookAlike;
+  const report::Overview o = fleet.Look();
   const std::string table = report::FormatNow(o, report::Format::Table);
   std::size_t lines = 0;
   for (std::size_t start = 0; start < table.size();) {

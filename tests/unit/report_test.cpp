@@ -646,7 +646,11 @@ TEST(SystemLogForm, ToldFromTheFirstLine) {
   EXPECT_EQ(report::systemlog::FormOf("__CURSOR=s=1;i=2"), Form::Export);
   EXPECT_EQ(report::systemlog::FormOf("__REALTIME_TIMESTAMP=1"), Form::Export);
   EXPECT_EQ(report::systemlog::FormOf(kLine), Form::Lines);
-  EXPECT_EQ(report::systemlog::FormOf("Dec 18 08:14:03 ws-07 corvane[1]: x"), Form::Lines);
+  EXPECT_EQ(report::systemlog::FormOf("Dec 18 08:14:03 ws-07 corvane[1]: x"), Form::Syslog);
+  EXPECT_EQ(report::systemlog::FormOf("Dec 18 08:14:03 ws-07 sshd[1]: x"), Form::Syslog);
+  EXPECT_EQ(report::systemlog::FormOf("<12>1 2026-12-18T08:14:03Z ws-07 cron 9 - - x"),
+            Form::Syslog);
+  EXPECT_EQ(report::systemlog::FormOf("junk, then records"), Form::Lines);
   EXPECT_EQ(report::systemlog::FormOf("MESSAGE=x"), Form::Lines);  // no journal field first
   EXPECT_EQ(report::systemlog::FormOf(""), Form::Unknown);         // blank: tells nothing
   EXPECT_EQ(report::systemlog::FormOf(" \r"), Form::Unknown);
