@@ -123,9 +123,8 @@ class Calendar {
   std::vector<std::pair<int, Count>> far_;  // in order of the day
 };
 
-// Laid out for the records that go by: what each of them reads and writes
-// lies in the first three cache lines.
-struct alignas(64) ComputerSummary {
+// What each record that goes by reads and writes comes first.
+struct ComputerSummary {
   Calendar calendar;             // the days, while records are added
   long long records = 0;
   Moment firstSeen, lastSeen;

@@ -9,6 +9,9 @@ add_test(NAME e2e.pe_check_report
 add_test(NAME e2e.report_wine
          COMMAND bash ${e2e}/report.sh "${wine_run} $<TARGET_FILE:corvane_report>")
 set_tests_properties(e2e.report_wine PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+add_test(NAME e2e.report_fleet_wine
+         COMMAND bash ${e2e}/report_fleet.sh "${wine_run} $<TARGET_FILE:corvane_report>")
+set_tests_properties(e2e.report_fleet_wine PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
 corvane_e2e(wine_check WINE TIMEOUT 600 ARGS ${exe} ${wine_run})
 add_executable(send_close e2e/win32/send_close.c)
 add_executable(version_probe e2e/win32/version_probe.c)

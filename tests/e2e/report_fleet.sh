@@ -9,9 +9,12 @@
 # and the page's text in its order. Also: a hole of NULs of any length costs
 # no record, other programs' journal entries are no damage, and CSV and JSON
 # written to a terminal act on nothing.
-#   report_fleet.sh REPORT
+#   report_fleet.sh REPORT      (REPORT may be a command such as "wine-run x.exe": the
+#                               terminal and axe-core parts are Linux's own then)
 source "$(dirname "$0")/lib.sh"
-report=$(realpath "$1")
+read -r -a report <<<"$1"
+windows=
+case "${report[*]}" in *.exe*) windows=1 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 need python3 truncate
 scratch
@@ -23,19 +26,19 @@ for attempt in 1 2; do
   rm -rf fleet && mkdir fleet
   python3 "$here/fleet.py" fleet
   set +e
-  "$report" --now -f json fleet/shared.log >now.json 2>now.err
+  "${report[@]}" --now -f json fleet/shared.log >now.json 2>now.err
   rc_json=$?
-  "$report" --now fleet/shared.log >now.table 2>now.table.err
+  "${report[@]}" --now fleet/shared.log >now.table 2>now.table.err
   rc_table=$?
-  "$report" --now -f csv fleet/shared.log >now.csv 2>/dev/null
-  "$report" -f json fleet/shared.log >all.json 2>all.err
-  "$report" -f html fleet/shared.log >page.html 2>page.err
+  "${report[@]}" --now -f csv fleet/shared.log >now.csv 2>/dev/null
+  "${report[@]}" -f json fleet/shared.log >all.json 2>all.err
+  "${report[@]}" -f html fleet/shared.log >page.html 2>page.err
   rc_html=$?
-  "$report" -f json fleet/journal.json >journal.out 2>journal.err
-  "$report" -f html fleet/journal.json >journal.html 2>/dev/null
-  "$report" -r -f json fleet/journal.json >journal.records 2>/dev/null
-  "$report" -f json fleet/syslog.log >syslog.out 2>syslog.err
-  "$report" -f json fleet/logs >folder.out 2>folder.err
+  "${report[@]}" -f json fleet/journal.json >journal.out 2>journal.err
+  "${report[@]}" -f html fleet/journal.json >journal.html 2>/dev/null
+  "${report[@]}" -r -f json fleet/journal.json >journal.records 2>/dev/null
+  "${report[@]}" -f json fleet/syslog.log >syslog.out 2>syslog.err
+  "${report[@]}" -f json fleet/logs >folder.out 2>folder.err
   set -e
   [ "$(date +%F)" = "$started" ] && break
 done
@@ -62,7 +65,7 @@ check(now["to"] == expected["today"], f"the period ends {now['to']}")
 
 # The table and CSV: the same computers in the same order, and the figures.
 names = [r["computer"] for r in expected["now"]]
-table = open("now.table", encoding="utf-8").read().splitlines()
+table = open("now.table", encoding="utf-8-sig").read().splitlines()
 check(table[0].split()[:3] == ["COMPUTER", "DAYS", "BELOW"], f"table head {table[0]}")
 check([line.split()[0] for line in table[1:-1]] == names, f"table rows {table[1:-1]}")
 check(all(len(line) <= 79 for line in table[:-1]), "a table row wider than 79")
@@ -71,7 +74,7 @@ check(table[-1].endswith(": 6 computers short, 2 new, 1 recovered; the week befo
 flood = next(line for line in table if line.startswith("FLOOD-01"))
 check(flood.split()[2] == "10" and flood.endswith("flood") and "...37777" in flood,
       f"FLOOD-01's row {flood}")
-rows = list(csv.DictReader(open("now.csv", encoding="utf-8", newline="")))
+rows = list(csv.DictReader(open("now.csv", encoding="utf-8-sig", newline="")))
 check([r["computer"] for r in rows] == names, f"CSV rows {rows}")
 check(rows[0]["new"] == "1" and rows[0]["weeks"] == "0 0 0 0 0 0 0 3", f"CSV row {rows[0]}")
 
@@ -104,13 +107,13 @@ check([r.get("doubts", []) for r in records] == list(expected["journal_doubts"].
       f"the journal's records: {records}")
 # Cron's entries are other programs', not damage.
 check(open("journal.err").read() == "", f"the journal: {open('journal.err').read()}")
-check("300 entries of other programs" in open("journal.html").read(), "the page and cron")
+check("300 entries of other programs" in open("journal.html", encoding="utf-8-sig").read(), "the page and cron")
 check("1 line is no record" not in open("syslog.err").read() and
       open("syslog.err").read() == "", f"syslog: {open('syslog.err').read()}")
 
 # The page, as its text reads from the top: the computers short now first,
 # in their order, then the trend, the recovered, the doubts, the year.
-page = open("page.html", encoding="utf-8").read()
+page = open("page.html", encoding="utf-8-sig").read()
 text = html.unescape(re.sub(r"<title>.*?</title>|<style>.*?</style>|<[^>]+>", " ", page,
                             flags=re.S))
 order = [text.find(h) for h in ["Short of space now", "Computers short per day",
@@ -154,13 +157,13 @@ PY
 record() { printf '12/18/2026,08:00:00,U,%s,The Windows drive free space is below 10 %% !\r\n' "$1"; }
 { record HOLE-1; head -c $((2 << 20)) /dev/zero; record HOLE-2; head -c 5000 /dev/zero; } >hole.log
 record HOLE-3 >>hole.log
-"$report" -f csv hole.log >hole.csv 2>hole.err || fail "holes: status $?"
+"${report[@]}" -f csv hole.log >hole.csv 2>hole.err || fail "holes: status $?"
 [ "$(grep -c '^HOLE-' hole.csv)" = 3 ] && [ ! -s hole.err ] ||
   fail "holes: $(cat hole.csv hole.err)"
 record SPARSE-1 >sparse.log
 truncate -s 100M sparse.log
 record SPARSE-2 >>sparse.log
-"$report" -f csv sparse.log >sparse.csv 2>sparse.err || fail "sparse: status $?"
+"${report[@]}" -f csv sparse.log >sparse.csv 2>sparse.err || fail "sparse: status $?"
 [ "$(grep -c '^SPARSE-' sparse.csv)" = 2 ] && [ ! -s sparse.err ] ||
   fail "a sparse file: $(cat sparse.csv sparse.err)"
 
@@ -168,7 +171,7 @@ record SPARSE-2 >>sparse.log
 # keep the exact bytes.
 printf '12/18/2026,08:00:00,\e]0;TITLE\a\e[2J%s,PC-T,The Windows drive free space is below 10 %% !\r\n' \
   "$(printf 'X\xc2\x9b31mY\xe2\x80\xaeZ')" >controls.log
-python3 - "$report" controls.log <<'PY' || fail "a terminal: see above"
+[ -n "$windows" ] || python3 - "${report[@]}" controls.log <<'PY' || fail "a terminal: see above"
 import os, pty, sys
 report, log = sys.argv[1], sys.argv[2]
 def on_terminal(*args):
@@ -199,13 +202,17 @@ for form in ["csv", "json"]:
         print(f"FAIL: json on a terminal: {shown!r}", file=sys.stderr)
         sys.exit(1)
 PY
-"$report" -r -f csv controls.log | grep -q "$(printf '\e]0;TITLE\a')" ||
+"${report[@]}" -r -f csv controls.log | grep -q "$(printf '\e]0;TITLE\a')" ||
   fail "CSV to a pipe changed the user's bytes"
 # JSON keeps the value in any case, and writes C1 as \u.
-"$report" -r -f json controls.log | grep -qF 'X\u009b31mY'"$(printf '\xe2\x80\xae')"'Z' ||
-  fail "JSON to a pipe: $("$report" -r -f json controls.log)"
+"${report[@]}" -r -f json controls.log | grep -qF 'X\u009b31mY'"$(printf '\xe2\x80\xae')"'Z' ||
+  fail "JSON to a pipe: $("${report[@]}" -r -f json controls.log)"
 # The fleet's page, with every section filled, passes axe-core in light,
 # dark and print.
+if [ -n "$windows" ]; then
+  echo "ok: the fleet's answers, its doubts and holes"
+  exit 0
+fi
 axe=$here/axe
 [ -d "$axe/node_modules/axe-core" ] || fail "axe-core is not installed (run scripts/install-test-deps)"
 need node
