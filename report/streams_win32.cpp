@@ -51,7 +51,8 @@ void Prepare(Stream& s, DWORD which) {
 
 // One character in the console's page: converted there and back, and '?'
 // where that does not give the character again (the page lacks it, or
-// Windows put a look-alike in its place).
+// Windows put a look-alike in its place): one for each terminal cell the
+// character takes, so that the table's columns stay where they are.
 const std::string& InPage(char32_t c) {
   auto found = inPage.find(c);
   if (found != inPage.end()) return found->second;
@@ -67,7 +68,8 @@ const std::string& InPage(char32_t c) {
   char bytes[16];
   const int n =
       WideCharToMultiByte(consolePage, 0, wide, units, bytes, sizeof bytes, nullptr, nullptr);
-  std::string result = "?";
+  const std::size_t cells = CellWidth(c);
+  std::string result(cells == 0 ? 1 : cells, '?');
   wchar_t back[4];
   if (n > 0 && MultiByteToWideChar(consolePage, 0, bytes, n, back, 4) == units &&
       back[0] == wide[0] && (units == 1 || back[1] == wide[1])) {

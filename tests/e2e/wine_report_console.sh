@@ -80,8 +80,16 @@ check(b"\r" not in open(js, "rb").read(), "JSON holds a CR")
 written = open(log, "rb").read().split(b"\r\n")[0].decode(ansi).split(",")
 check(written[2].startswith(shown), f"the exe wrote the user {written[2]!r}")
 check(written[2] in table, f"the user {written[2]!r} is not in the table:\n{table}")
-# The console: the table in the console page, "?" for what it lacks.
-want = table.encode(page, errors="replace").decode(page)
+# The console: the table in the console page, "?" for what it lacks, one
+# for each cell it takes (two for a wide character), so that the columns
+# stay where they are.
+import unicodedata
+def in_page(c):
+    try:
+        return c.encode(page).decode(page)
+    except UnicodeEncodeError:
+        return "??" if unicodedata.east_asian_width(c) in "WF" else "?"
+want = "".join(in_page(c) for c in table)
 got = open(console, encoding="utf-8", errors="replace").read()
 check(got.strip("\n") == want.strip("\n"), f"the console shows\n{got}\nwant\n{want}")
 check(written[2] in got, f"the console lacks the user {written[2]!r}")
