@@ -357,10 +357,11 @@ PY
     cmp -s folder.err files.err || fail "a folder ($form): standard error differs: $(diff folder.err files.err | head)"
   done
 
-  # A line no record can be: gigabytes of NULs with no line end (what a crash
-  # leaves on many file systems, a sparse run here) and a long line, between
-  # good records. Both are counted as no record, the records after them
-  # still count, and memory stays bounded (the line is never held).
+  # Lines no record can be: gigabytes of NULs with no line end (what a crash
+  # leaves on many file systems, a sparse run here: no part of a line, so
+  # the line is empty) and a long line, between good records. Both are
+  # counted as no record, the records after them still count, and memory
+  # stays bounded (neither is held).
   need python3
   [ -x /usr/bin/time ] || fail "/usr/bin/time is not installed (run scripts/install-test-deps)"
   hrec 1 A PC1 >sparse.log
