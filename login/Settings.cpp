@@ -1,6 +1,7 @@
 #include "login/Settings.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "base/record_format.h"
 #include "login/Files.h"
@@ -35,6 +36,26 @@ std::string Shown(const std::string& text) {
     }
   }
   return out + "\"";
+}
+
+// The message for a value with a $ or a backquote that the shell expanded.
+std::string NotExpanded(const std::string& key, const std::string& value) {
+  const std::size_t at = value.find_first_of("$`");
+  const std::string said = key + ": " + Shown(value) +
+                           " holds a $ or a ` that the shell once replaced; this file is no "
+                           "longer read by a shell, so nothing is replaced";
+  static const char* const kHostName[] = {"$(hostname", "`hostname", "$HOSTNAME", "${HOSTNAME",
+                                          "$(uname -n", "`uname -n"};
+  bool host = false;
+  for (const char* h : kHostName) host = host || value.compare(at, std::strlen(h), h) == 0;
+  if (key == "LOGPATH" && host) {
+    const std::size_t slash = value.rfind('/', at);
+    const std::string folder = slash == std::string::npos ? "/srv/share/usrlogs/"
+                                                          : value.substr(0, slash + 1);
+    return said + ". For one log per computer, name the folder with a / at its end (LOGPATH=" +
+           folder + "): the check writes each computer's own NAME.log in it";
+  }
+  return said + ": write the value itself (in single quotes a $ is kept as written)";
 }
 
 Value* Slot(Settings& settings, const std::string& key) {
@@ -86,6 +107,7 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
         {origin, "unknown key " + key + " (the keys are MODE, THRESHOLD and LOGPATH)"});
     return;
   }
+  const bool literal = !value.empty() && value[0] == '\'';
   if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
     const std::size_t close = value.find(value[0], 1);
     if (close == std::string::npos) {
@@ -115,6 +137,15 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
       errors.push_back({origin, key + ": a control character in " + Shown(value)});
       return;
     }
+  }
+  // The shell that read these files once replaced $NAME, $(command) and
+  // `command` outside single quotes; this reader replaces nothing, so such
+  // a value would name something else than it did: it is refused, and
+  // LOGPATH=/srv/logs/$(hostname).log is told how the program writes one
+  // log per computer itself.
+  if (!literal && value.find_first_of("$`") != std::string::npos) {
+    errors.push_back({origin, NotExpanded(key, value)});
+    return;
   }
   slot->text = value;
   slot->origin = origin;

@@ -87,6 +87,21 @@ if [ -d /srv ]; then LOGPATH=/srv/x.log; fi
 '
 [ "$(grep -c 'no login' "$SCRATCH/apt.log")" = 1 ] && grep -q '/etc/corvane/corvane.conf:5: not KEY=VALUE' "$SCRATCH/apt.log" ||
   fail "the upgrade did not name the line it cannot read: $(cat "$SCRATCH/apt.log")"
+# Per-host logs as the shell once made them: not one file literally named
+# $(hostname).log, but an error that points to the folder form; --check
+# fails, and a login writes no record.
+# shellcheck disable=SC2016
+moved_from 'MODE=3
+THRESHOLD='"$short"'
+LOGPATH=/tmp/usrlogs/$(hostname).log
+'
+grep -q '/etc/corvane/corvane.conf:5: LOGPATH: "/tmp/usrlogs/$(hostname).log" holds a \$' "$SCRATCH/apt.log" &&
+  grep -q '(LOGPATH=/tmp/usrlogs/): the check writes each computer' "$SCRATCH/apt.log" ||
+  fail "the upgrade did not name \$(hostname): $(cat "$SCRATCH/apt.log")"
+if in_root "$launcher" --check >/dev/null 2>&1; then fail "--check passed \$(hostname)"; fi
+mkdir -p "$root/tmp/usrlogs"
+in_root "$launcher" </dev/null || true
+[ -z "$(ls -A "$root/tmp/usrlogs")" ] || fail "a login wrote $(ls "$root/tmp/usrlogs")"
 
 # An unedited old file goes, and no site file is made.
 in_root env DEBIAN_FRONTEND=noninteractive dpkg --purge corvane >/dev/null || fail "purge"

@@ -56,6 +56,8 @@ TEST(LoginSettings, TakesWhatAnAdministratorWrites) {
       {"\xEF\xBB\xBFMODE=3\nTHRESHOLD=10\nLOGPATH=/l\n", "3", "10", "/l"},
       {"MODE='3' # quoted\nTHRESHOLD=\"10\"#\nLOGPATH=\"/a#b\"\n", "3", "10", "/a#b"},
       {"MODE=3\nTHRESHOLD=10\nLOGPATH=/a#b\n", "3", "10", "/a#b"},  // no blank: no comment
+      // In single quotes a $ is what it says, as the shell had it.
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH='/srv/$share/c.log'\n", "3", "10", "/srv/$share/c.log"},
       // A later line wins; off needs no threshold.
       {"MODE=3\nMODE=off\n", "off", "", ""},
       {"MODE=off\nTHRESHOLD=\n", "off", "", ""},
@@ -87,7 +89,21 @@ TEST(LoginSettings, RefusesWhatTheCheckCannotRunWith) {
       {"MODE=1\nTHRESHOLD=0\n", 2, "not \"0\""},
       {"MODE=1\nTHRESHOLD=07\n", 2, "not \"07\""},
       {"MODE=1\nTHRESHOLD=-5\n", 2, "not \"-5\""},
-      {"MODE=1\nTHRESHOLD=$X\n", 2, "not \"$X\""},
+      {"MODE=1\nTHRESHOLD=$X\n", 2, "THRESHOLD: \"$X\" holds a $ or a ` that the shell once replaced"},
+      // What the shell replaced, outside single quotes: refused, and per-host
+      // logs pointed to the folder form.
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/share/usrlogs/$(hostname).log\n", 3,
+       "For one log per computer, name the folder with a / at its end "
+       "(LOGPATH=/srv/share/usrlogs/): the check writes each computer's own NAME.log in it"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/log/$(hostname)/corvane.log\n", 3,
+       "(LOGPATH=/srv/log/)"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=\"/srv/log/`hostname`.log\"\n", 3, "(LOGPATH=/srv/log/)"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/${HOSTNAME}.log\n", 3, "(LOGPATH=/srv/)"},
+      {"MODE=3\nTHRESHOLD=10\nDIR=/srv\nLOGPATH=$DIR/corvane.log\n", 4,
+       "LOGPATH: \"$DIR/corvane.log\" holds a $ or a ` that the shell once replaced; this file is "
+       "no longer read by a shell, so nothing is replaced: write the value itself"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=\"$HOME/corvane.log\"\n", 3, "write the value itself"},
+      {"MODE=`nproc`\nTHRESHOLD=10\nLOGPATH=/l\n", 1, "MODE: \"`nproc`\" holds a $"},
       {"MODE=1\n", 0, "THRESHOLD must be"},
       {"MODE=off\nTHRESHOLD=abc\n", 2, "THRESHOLD must be"},
       {"MODE=3\nTHRESHOLD=10\n", 1, "MODE 3 writes a record and tells no one: it needs a LOGPATH"},
