@@ -27,6 +27,20 @@ bool IsMultiplexer(const Process& process) {
   return n == "tmux" || n.compare(0, 5, "tmux:") == 0 || n == "screen" || n == "SCREEN";
 }
 
+bool IsTerminalEmulator(const Process& process) {
+  // The kernel's names (at most 15 characters) of the programs.
+  static const char* const kEmulators[] = {
+      "xterm",        "uxterm",          "x-terminal-emul", "gnome-terminal-", "konsole",
+      "xfce4-terminal", "lxterminal",    "mate-terminal",   "qterminal",       "terminator",
+      "tilix",        "terminology",     "alacritty",       "kitty",           "foot",
+      "urxvt",        "rxvt",            "st",              "sakura",          "guake",
+      "yakuake",      "wezterm-gui",     "kgx",             "ptyxis-agent",    "deepin-terminal"};
+  for (const char* name : kEmulators) {
+    if (process.name == name) return true;
+  }
+  return false;
+}
+
 Verdict ShellVerdict(System& system, pid_t pid) {
   const auto shell = system.Read(pid);
   if (!shell || !shell->terminal) return Verdict::kNoTerminal;
@@ -44,6 +58,16 @@ Verdict ShellVerdict(System& system, pid_t pid) {
     if (shell->session != shell->pid && shell->session != shell->parent) return Verdict::kNotLeader;
     const auto parent = system.Read(shell->parent);
     if (parent && IsMultiplexer(*parent)) return Verdict::kDetached;
+    // A login shell in a terminal window (xterm -ls) is in a graphical
+    // session, which the autostart entry counts: told by a display and a
+    // graphical session type, or by the terminal emulator that started it.
+    const std::string type = system.Variable("XDG_SESSION_TYPE");
+    const bool display = !system.Variable("DISPLAY").empty() ||
+                         !system.Variable("WAYLAND_DISPLAY").empty();
+    if ((display && (type == "x11" || type == "wayland" || type == "mir")) ||
+        (parent && IsTerminalEmulator(*parent))) {
+      return Verdict::kGraphical;
+    }
     return Verdict::kCheck;
   }
   // su and sudo may open a logind session of their own (from a desktop's

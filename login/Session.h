@@ -22,6 +22,11 @@ struct Process {
 // whose panes each lead a terminal session of their own.
 bool IsMultiplexer(const Process& process);
 
+// Whether the process is a graphical terminal emulator (xterm, GNOME's,
+// KDE's and the others Debian ships), whose windows' shells run in the
+// graphical session that the autostart entry checks.
+bool IsTerminalEmulator(const Process& process);
+
 // What the session code may ask of the system; /proc and logind's files on
 // a real system, a table in the tests.
 class System {
@@ -29,8 +34,10 @@ class System {
   virtual ~System() = default;
   virtual std::optional<Process> Read(pid_t pid) const = 0;
   // The logind session the caller is in ("" when none): from its cgroup,
-  // else from XDG_SESSION_ID.
+  // else from XDG_SESSION_ID where logind keeps a record of that session.
   virtual std::string LogindSession() const = 0;
+  // A variable of the caller's environment ("" when unset).
+  virtual std::string Variable(const char* name) const = 0;
   // A field of logind's record of a session (TYPE, LEADER), "" when unknown.
   virtual std::string SessionField(const std::string& session, const std::string& key) const = 0;
   // Claims the session: true the first time for a session, false after.

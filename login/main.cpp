@@ -67,6 +67,15 @@ constexpr char kHelp[] =
 // a login never spends time on a file that is no settings file.
 constexpr std::size_t kLargestFile = 64 * 1024;
 
+constexpr char kDanglingLink[] =
+    "is a link whose target is missing (on a share that is not mounted?): not read";
+
+// Whether the path names a symbolic link, whatever it points to.
+bool IsLink(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 struct Reading {
   login::Settings settings;
   std::vector<login::Error> errors;
@@ -81,6 +90,8 @@ std::vector<std::string> SettingsFiles(std::vector<login::Error>& errors) {
   if (folder == nullptr) {
     if (errno != ENOENT) {
       errors.push_back({{kSiteFolder, 0}, std::string("cannot read: ") + std::strerror(errno)});
+    } else if (IsLink(kSiteFolder)) {
+      errors.push_back({{kSiteFolder, 0}, kDanglingLink});
     }
     return files;
   }
@@ -102,12 +113,14 @@ Reading ReadAll() {
   for (const std::string& file : SettingsFiles(reading.errors)) {
     std::string text;
     if (const int error = login::ReadRegularFile(file, kLargestFile, text)) {
-      // Only the site's own files may be missing.
-      if (error == ENOENT && file != kDefaults) continue;
+      // Only the site's own files may be missing; a link in a file's place
+      // whose target is missing (on a share not mounted) is no setting.
+      if (error == ENOENT && file != kDefaults && !IsLink(file)) continue;
       std::string what = std::string("cannot read: ") + std::strerror(error);
       if (error == EINVAL)
         what = "is no regular file (a FIFO, a device, a socket or a folder): not read";
       if (error == EFBIG) what = "is larger than 64 KiB, which no settings file is: not read";
+      if (error == ENOENT && IsLink(file)) what = kDanglingLink;
       reading.errors.push_back({{file, 0}, what});
       continue;
     }
@@ -165,11 +178,52 @@ void WarnAboutLogPath(const std::string& path) {
     why =
         "a Windows share (\\\\server\\share) cannot be opened on Linux: mount it and name the "
         "mount";
+  } else if (path.compare(0, 5, "$HOME") == 0 || path[0] == '~') {
+    why = std::string("a ") + (path[0] == '~' ? "~" : "$HOME") +
+          " in single quotes is kept as written, a relative path, not the user's home";
   } else if (!drive && path[0] != '/') {
     why = "a relative path names a file in whatever folder a login starts in";
   }
   if (!why.empty()) {
     std::printf("Warning: LOGPATH=%s can never log here: %s.\n", path.c_str(), why.c_str());
+  }
+}
+
+// Whether an ordinary user may write what `info` describes: others may, or
+// a group other than root's may (the users' group, whoever is in it).
+bool OrdinaryUserMayWrite(const struct stat& info) {
+  return (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && info.st_gid != 0);
+}
+
+// A log that no login can write: its folder is missing, or neither it (for
+// a new file, or a folder of per-computer logs) nor the file an ordinary
+// user may write.
+void WarnAboutLogFolder(const std::string& path) {
+  if (path.empty() || path[0] != '/') return;
+  const bool perComputer = path.back() == '/';
+  const std::string folder = perComputer ? path : path.substr(0, path.rfind('/') + 1);
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    std::printf("Warning: the folder %s does not exist here: no login writes a record.\n",
+                folder.c_str());
+    return;
+  }
+  const auto mode = static_cast<unsigned>(info.st_mode & 07777);
+  struct stat file {};
+  if (!perComputer && stat(path.c_str(), &file) == 0) {
+    if (!OrdinaryUserMayWrite(file)) {
+      std::printf(
+          "Warning: an ordinary user cannot write %s (mode %04o): only root's logins write "
+          "records.\n",
+          path.c_str(), static_cast<unsigned>(file.st_mode & 07777));
+    }
+    return;
+  }
+  if (!OrdinaryUserMayWrite(info)) {
+    std::printf(
+        "Warning: an ordinary user cannot write in %s (mode %04o): only root's logins write "
+        "%s.\n",
+        folder.c_str(), mode, perComputer ? "a computer's log there" : "the log");
   }
 }
 
@@ -228,6 +282,7 @@ int Check(const Reading& reading) {
     SayWhereRecordsGo(Arguments(s));
     if (s.logPath.text != record_format::kSystemLogPath) {
       WarnAboutLogPath(s.logPath.text);
+      WarnAboutLogFolder(s.logPath.text);
       WarnAboutLocalLocks(s.logPath.text);
     }
   }

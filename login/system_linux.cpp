@@ -82,8 +82,19 @@ std::string LinuxSystem::LogindSession() const {
     const std::string id = line.substr(start + 9, end - start - 9);
     if (IsSessionId(id)) return id;
   }
+  // The variable alone says nothing where logind keeps no such session (a
+  // variable left over, or a host without logind): the session is then the
+  // terminal's, as without the variable.
   const char* variable = std::getenv("XDG_SESSION_ID");
-  return variable && IsSessionId(variable) ? variable : "";
+  if (variable == nullptr || !IsSessionId(variable)) return "";
+  struct stat record;
+  const std::string file = std::string("/run/systemd/sessions/") + variable;
+  return stat(file.c_str(), &record) == 0 && S_ISREG(record.st_mode) ? variable : "";
+}
+
+std::string LinuxSystem::Variable(const char* name) const {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
 }
 
 std::string LinuxSystem::SessionField(const std::string& session, const std::string& key) const {

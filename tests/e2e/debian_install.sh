@@ -123,6 +123,8 @@ a threshold of abc|MODE=3\nTHRESHOLD=abc\nLOGPATH=/tmp/bad.log\n#%s\n|2
 an unknown key|MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/bad.log\nMOD=1\n|4
 a shell line|MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/bad.log\nif true; then\n|4
 a path with a space|MODE=3\nTHRESHOLD=%s\nLOGPATH="/tmp/bad log"\n|3
+a per-host path the shell made|MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/$(hostname).log\n|3
+a variable|MODE=3\nTHRESHOLD=%s\nLOGPATH=$HOME/bad.log\n|3
 TABLE
 
 # No settings file can hold up or flood a login: a FIFO as the site file, a
@@ -153,6 +155,24 @@ bounded "a megabyte of junk" "20-junk.conf: is larger than 64 KiB"
 for _ in $(seq 3000); do echo 'not a setting'; done >"$root/etc/corvane/corvane.conf.d/20-junk.conf"
 bounded "3000 bad lines" "20-junk.conf: and 2995 more errors"
 rm "$root/etc/corvane/corvane.conf.d/20-junk.conf"
+# A settings path that is a link the login cannot follow (a dangling one,
+# to a share not mounted; one that loops) still runs the launcher from the
+# profile, which tells the journal once; nothing on the terminal.
+mv "$root/etc/corvane/corvane.conf" "$SCRATCH/site"
+mv "$root/etc/corvane/corvane.conf.d" "$SCRATCH/site.d"
+for link in /mnt/share/corvane.conf /etc/corvane/corvane.conf; do
+  ln -s "$link" "$root/etc/corvane/corvane.conf"
+  out=$(python3 "$here/tty_notice.py" enter /usr/sbin/chroot "$root" env -i PATH=/usr/bin:/bin \
+    HOME=/root TERM=dumb bash -l -i -c 'echo login-goes-on' 2>&1)
+  [[ "$out" == *login-goes-on* && "$out" != *corvane* ]] || fail "a link to $link: the login showed: $out"
+  entries=$(journal)
+  [ "$(grep -c 'SYSLOG_IDENTIFIER=corvane-login|' <<<"$entries")" = 1 ] &&
+    grep -q "MESSAGE=no check: /etc/corvane/corvane.conf: " <<<"$entries" ||
+    fail "a link to $link: the journal got: $entries"
+  rm "$root/etc/corvane/corvane.conf"
+done
+mv "$SCRATCH/site" "$root/etc/corvane/corvane.conf"
+mv "$SCRATCH/site.d" "$root/etc/corvane/corvane.conf.d"
 # The autostart exits 0 when it has nothing to run, so that no user unit
 # fails at a graphical login: MODE=off, or a settings error.
 settings off "$short" /tmp/launcher.log
@@ -173,6 +193,26 @@ for path in 'x:\usrlogs\corvane.log' '\\srv\logs\c.log' 'logs/x.log'; do
   out=$(in_root "$launcher" --check 2>&1) || fail "--check with LOGPATH=$path: $out"
   [[ "$out" == *"Warning: LOGPATH="*"can never log here"* ]] || fail "--check with LOGPATH=$path: $out"
 done
+# and of a log no login can write: its folder missing, or only root's; a
+# $HOME kept as written in single quotes.
+mkdir -p "$root/srv/root-only"
+chmod 755 "$root/srv/root-only"
+while IFS='|' read -r path says; do
+  printf 'MODE=3\nTHRESHOLD=%s\nLOGPATH=%s\n' "$short" "$path" >"$root/etc/corvane/corvane.conf"
+  out=$(in_root "$launcher" --check 2>&1) || fail "--check with LOGPATH=$path: $out"
+  [[ "$out" == *"$says"* ]] || fail "--check with LOGPATH=$path: $out"
+done <<'TABLE'
+/srv/missing/c.log|Warning: the folder /srv/missing/ does not exist here
+/srv/missing/|Warning: the folder /srv/missing/ does not exist here
+/srv/root-only/c.log|Warning: an ordinary user cannot write in /srv/root-only/ (mode 0755): only root's logins write the log.
+/srv/root-only/|only root's logins write a computer's log there
+'$HOME/corvane.log'|a $HOME in single quotes is kept as written
+TABLE
+printf 'x\n' >"$root/srv/root-only/c.log"
+chmod 666 "$root/srv/root-only/c.log"
+printf 'MODE=3\nTHRESHOLD=%s\nLOGPATH=/srv/root-only/c.log\n' "$short" >"$root/etc/corvane/corvane.conf"
+out=$(in_root "$launcher" --check 2>&1) || fail "--check with a shared file users may write: $out"
+[[ "$out" != *Warning* ]] || fail "--check warned of a file users may write: $out"
 settings 3 "$short" /tmp/launcher.log
 mv "$root/usr/share/corvane/corvane.conf" "$SCRATCH/defaults"
 out=$(in_root "$launcher" --check 2>&1) && fail "--check without the package's defaults passed"

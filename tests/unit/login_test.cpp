@@ -186,6 +186,7 @@ class TableSystem : public login::System {
   std::string session;
   std::map<std::string, std::string> fields;
   std::map<std::string, int> claims;
+  std::map<std::string, std::string> variables;
 
   void Add(pid_t pid, pid_t parent, pid_t sid, bool terminal, bool loginShell,
            const std::string& name = "") {
@@ -197,6 +198,10 @@ class TableSystem : public login::System {
     return found->second;
   }
   std::string LogindSession() const override { return session; }
+  std::string Variable(const char* name) const override {
+    const auto found = variables.find(name);
+    return found == variables.end() ? "" : found->second;
+  }
   std::string SessionField(const std::string& id, const std::string& key) const override {
     const auto found = fields.find(id + "/" + key);
     return found == fields.end() ? "" : found->second;
@@ -257,6 +262,43 @@ TEST(LoginSession, WithoutLogindTheTerminalSessionsLeaderIsTheLogin) {
   EXPECT_EQ(login::ShellVerdict(system, 701), Verdict::kDetached);
   EXPECT_EQ(login::ShellVerdict(system, 711), Verdict::kDetached);
   EXPECT_EQ(login::ShellVerdict(system, 721), Verdict::kCheck);
+}
+
+// Without logind, a login shell in a graphical session's terminal window
+// (xterm -ls, a desktop's terminal set to start login shells) is no login:
+// the autostart entry counts the session.
+TEST(LoginSession, WithoutLogindATerminalWindowsLoginShellIsTheGraphicalSessions) {
+  struct Case {
+    const char* what;
+    const char* parent;  // the kernel's name of the shell's parent
+    const char *display, *type;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"xterm -ls", "xterm", "", "", Verdict::kGraphical},
+      {"GNOME's terminal", "gnome-terminal-", ":0", "x11", Verdict::kGraphical},
+      {"Debian's x-terminal-emulator", "x-terminal-emul", "", "", Verdict::kGraphical},
+      {"a display and a graphical session type", "login", ":0", "x11", Verdict::kGraphical},
+      {"Wayland", "login", "", "wayland", Verdict::kCheck},  // no display of any kind
+      {"ssh -X: a display, a terminal session", "sshd", "localhost:10.0", "tty", Verdict::kCheck},
+      {"a console login", "login", "", "", Verdict::kCheck},
+      {"a program only named like one", "xterm.sh", ":0", "", Verdict::kCheck},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableSystem system;
+    system.Add(1, 0, 1, false, false);
+    system.Add(100, 1, 100, true, false, c.parent);
+    system.Add(101, 100, 101, true, true, "bash");  // leads its terminal's session
+    if (*c.display) system.variables["DISPLAY"] = c.display;
+    if (*c.type) system.variables["XDG_SESSION_TYPE"] = c.type;
+    EXPECT_EQ(login::ShellVerdict(system, 101), c.verdict);
+  }
+  TableSystem wayland;
+  wayland.Add(1, 0, 1, false, false);
+  wayland.Add(101, 1, 101, true, true, "bash");
+  wayland.variables = {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_SESSION_TYPE", "wayland"}};
+  EXPECT_EQ(login::ShellVerdict(wayland, 101), Verdict::kGraphical);
 }
 
 TEST(LoginSession, WithLogindTheSessionIsClaimedOnceBelowItsLeader) {
