@@ -38,22 +38,32 @@ std::string Shown(const std::string& text) {
   return out + "\"";
 }
 
+// An error in a key's value: the key counts as set there (the checks of the
+// settings as a whole say nothing more of it).
+void Refuse(Value& slot, const Origin& origin, std::vector<Error>& errors, Error error) {
+  slot.text.clear();
+  slot.origin = origin;
+  slot.refused = true;
+  errors.push_back(std::move(error));
+}
+
 // The message for a value with a $ or a backquote that the shell expanded.
 std::string NotExpanded(const std::string& key, const std::string& value) {
   const std::size_t at = value.find_first_of("$`");
   const std::string said = key + ": " + Shown(value) +
                            " holds a $ or a ` that the shell once replaced; this file is no "
                            "longer read by a shell, so nothing is replaced";
-  static const char* const kHostName[] = {"$(hostname", "`hostname", "$HOSTNAME", "${HOSTNAME",
-                                          "$(uname -n", "`uname -n"};
+  static const char* const kHostName[] = {"$(hostname", "`hostname",  "$HOSTNAME",
+                                          "${HOSTNAME", "$(uname -n", "`uname -n"};
   bool host = false;
   for (const char* h : kHostName) host = host || value.compare(at, std::strlen(h), h) == 0;
   if (key == "LOGPATH" && host) {
     const std::size_t slash = value.rfind('/', at);
-    const std::string folder = slash == std::string::npos ? "/srv/share/usrlogs/"
-                                                          : value.substr(0, slash + 1);
-    return said + ". For one log per computer, name the folder with a / at its end (LOGPATH=" +
-           folder + "): the check writes each computer's own NAME.log in it";
+    const std::string folder =
+        slash == std::string::npos ? "/srv/share/usrlogs/" : value.substr(0, slash + 1);
+    return said +
+           ". For one log per computer, name the folder with a / at its end (LOGPATH=" + folder +
+           "): the check writes each computer's own NAME.log in it";
   }
   return said + ": write the value itself (in single quotes a $ is kept as written)";
 }
@@ -111,12 +121,13 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
     const std::size_t close = value.find(value[0], 1);
     if (close == std::string::npos) {
-      errors.push_back(
-          {origin, key + ": a quote that is not closed on the line: " + Shown(value)});
+      Refuse(*slot, origin, errors,
+             {origin, key + ": a quote that is not closed on the line: " + Shown(value)});
       return;
     }
     if (!OnlyComment(value.substr(close + 1))) {
-      errors.push_back({origin, key + ": text after the closing quote: " + Shown(value)});
+      Refuse(*slot, origin, errors,
+             {origin, key + ": text after the closing quote: " + Shown(value)});
       return;
     }
     value = value.substr(1, close - 1);
@@ -125,8 +136,8 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
     std::size_t blank = 0;
     while (blank < value.size() && !IsBlank(value[blank])) ++blank;
     if (!OnlyComment(value.substr(blank))) {
-      errors.push_back(
-          {origin, key + ": a value with a space or a tab needs quotes: " + Shown(value)});
+      Refuse(*slot, origin, errors,
+             {origin, key + ": a value with a space or a tab needs quotes: " + Shown(value)});
       return;
     }
     value.resize(blank);
@@ -134,7 +145,7 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   for (char raw : value) {
     const auto c = static_cast<unsigned char>(raw);
     if ((c < 0x20 && c != '\t') || c == 0x7f) {
-      errors.push_back({origin, key + ": a control character in " + Shown(value)});
+      Refuse(*slot, origin, errors, {origin, key + ": a control character in " + Shown(value)});
       return;
     }
   }
@@ -144,11 +155,12 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   // LOGPATH=/srv/logs/$(hostname).log is told how the program writes one
   // log per computer itself.
   if (!literal && value.find_first_of("$`") != std::string::npos) {
-    errors.push_back({origin, NotExpanded(key, value)});
+    Refuse(*slot, origin, errors, {origin, NotExpanded(key, value)});
     return;
   }
   slot->text = value;
   slot->origin = origin;
+  slot->refused = false;
 }
 
 }  // namespace
@@ -167,21 +179,24 @@ void CheckSettings(const Settings& settings, std::vector<Error>& errors,
                    const std::string& defaults) {
   const std::string& mode = settings.mode.text;
   const bool on = mode == "1" || mode == "2" || mode == "3";
+  if (settings.mode.refused) return;  // told where it was read
   if (!on && mode != "off") {
     errors.push_back({settings.mode.origin, "MODE must be 1, 2, 3 or off, not " + Shown(mode)});
   }
 
   // A threshold is checked where the check needs it, or where one is written.
   const std::string& threshold = settings.threshold.text;
-  if (!on && threshold.empty()) return;
-  bool digits = !threshold.empty() &&
-                threshold.size() <= std::size_t(record_format::kThresholdDigits);
-  for (char c : threshold) digits = digits && c >= '0' && c <= '9';
-  const int percent = digits ? std::stoi(threshold) : 0;
-  if (percent < record_format::kLowestThreshold || percent > record_format::kHighestThreshold ||
-      (threshold.size() > 1 && threshold[0] == '0')) {
-    errors.push_back({settings.threshold.origin,
-                      "THRESHOLD must be a whole percent from 1 to 99, not " + Shown(threshold)});
+  if (!on && threshold.empty() && !settings.threshold.refused) return;
+  if (!settings.threshold.refused) {
+    bool digits =
+        !threshold.empty() && threshold.size() <= std::size_t(record_format::kThresholdDigits);
+    for (char c : threshold) digits = digits && c >= '0' && c <= '9';
+    const int percent = digits ? std::stoi(threshold) : 0;
+    if (percent < record_format::kLowestThreshold || percent > record_format::kHighestThreshold ||
+        (threshold.size() > 1 && threshold[0] == '0')) {
+      errors.push_back({settings.threshold.origin,
+                        "THRESHOLD must be a whole percent from 1 to 99, not " + Shown(threshold)});
+    }
   }
 
   const std::string& path = settings.logPath.text;
@@ -193,7 +208,7 @@ void CheckSettings(const Settings& settings, std::vector<Error>& errors,
       break;
     }
   }
-  if (path.empty() && mode == "3") {
+  if (path.empty() && mode == "3" && !settings.logPath.refused) {
     const Origin& set = settings.logPath.origin;
     if (set.file.empty() || set.file == defaults) {
       errors.push_back({settings.mode.origin,

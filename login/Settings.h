@@ -15,7 +15,8 @@ struct Origin {
 
 struct Value {
   std::string text;
-  Origin origin;  // empty file: never set
+  Origin origin;         // empty file: never set
+  bool refused = false;  // the line that set it last is an error (text empty)
 };
 
 struct Settings {

@@ -110,7 +110,7 @@ while IFS='|' read -r what text line; do
   [[ "$out" == *login-goes-on* && "$out" != *corvane* && "$out" != *MODE* && "$out" != *"not found"* ]] ||
     fail "$what: a terminal login showed: $out"
   entries=$(journal)
-  [ "$(grep -c . <<<"$entries")" = 2 ] || fail "$what: journal entries: $entries"
+  [ "$(grep -c . <<<"$entries")" = 2 ] || fail "$what: journal entries: $entries (the terminal showed: $out)"
   grep -q "PRIORITY=4|.*SYSLOG_IDENTIFIER=corvane-login|.*MESSAGE=no check: /etc/corvane/corvane.conf:$line: " <<<"$entries" ||
     fail "$what: the journal got: $entries"
   out=$(in_root "$launcher" --check 2>&1) && fail "$what: --check passed: $out"

@@ -71,12 +71,53 @@ ssh_login 1 "su -, sudo-less nested logins and tmux inside an SSH login" root \
 'for i in $(seq 50); do [ -e /tmp/pane1 ] && [ -e /tmp/pane2 ] && break; sleep 0.1; done; '\
 'tmux -S /tmp/tmux.sock kill-server; ls /tmp/pane1 /tmp/pane2 && echo panes-ran; exit'$'\n'
 [[ "$screen" == *panes-ran* ]] || fail "the tmux panes did not run: $screen"
+# The same with XDG_SESSION_ID left to the server, on a host whose logind
+# has no record of that session: the panes are still no logins.
+ssh_login 1 "tmux panes with an XDG_SESSION_ID that no logind keeps" root \
+'env -u CORVANE_SESSION_CHECKED XDG_SESSION_ID=77 tmux -S /tmp/tmux2.sock -f /dev/null new-session -d "bash -l -i -c \"touch /tmp/pane3\"" && '\
+'tmux -S /tmp/tmux2.sock new-window "bash -l -i -c \"touch /tmp/pane4\""; '\
+'for i in $(seq 50); do [ -e /tmp/pane3 ] && [ -e /tmp/pane4 ] && break; sleep 0.1; done; '\
+'tmux -S /tmp/tmux2.sock kill-server; ls /tmp/pane3 /tmp/pane4 && echo panes-ran; exit'$'\n'
+[[ "$screen" == *panes-ran* ]] || fail "the tmux panes with XDG_SESSION_ID did not run: $screen"
 ssh_login 0 "an SSH login without a terminal" tester $'echo no-tty-login\nexit\n' -T
 [[ "$screen" == *no-tty-login* ]] || fail "the SSH login without a terminal did not run: $screen"
 in_root su - tester -c true </dev/null
 expect_lines "$log" "$count" "su - with no terminal"
 login 1 "a console login" $'echo console-login; exit\n' /usr/sbin/chroot "$root" login -f tester
 [[ "$screen" == *console-login* ]] || fail "the console login did not run: $screen"
+# A login shell in a graphical session's terminal window is the session's,
+# which the autostart entry checks: told by a display and a graphical
+# session type, or by the terminal emulator that started it (an xterm -ls
+# played by a program of that name that starts a login shell on a pty).
+login 0 "a login shell with a display in an X11 session" $'echo x11-login; exit\n' \
+  /usr/sbin/chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root TERM=dumb DISPLAY=:7 \
+  XDG_SESSION_TYPE=x11 bash -l -i
+[[ "$screen" == *x11-login* ]] || fail "the X11 session's login shell did not run: $screen"
+cat >"$root/tmp/xterm.py" <<'PY'
+import os, pty, sys
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv("/bin/bash", ["-bash", "-i"])
+os.write(fd, b"echo xterm-shell-ran; exit\n")
+out = b""
+while True:
+    try:
+        chunk = os.read(fd, 4096)
+    except OSError:
+        break
+    if not chunk:
+        break
+    out += chunk
+os.waitpid(pid, 0)
+sys.stdout.write(out.decode(errors="replace"))
+PY
+mkdir -p "$root/usr/local/bin"
+ln -sf /usr/bin/python3 "$root/usr/local/bin/xterm"
+out=$(timeout 60 chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root TERM=dumb /usr/local/bin/xterm /tmp/xterm.py </dev/null 2>&1) ||
+  fail "the terminal window: $out"
+[[ "$out" == *xterm-shell-ran* ]] || fail "the terminal window's shell did not run: $out"
+expect_lines "$log" "$count" "a terminal window's login shell (xterm -ls)"
+rm -f "$root/usr/local/bin/xterm"
 
 # zsh: Debian's zsh reads no /etc/profile; the documented line in zsh's own
 # /etc/zsh/zprofile hooks it.

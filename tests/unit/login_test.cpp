@@ -139,6 +139,20 @@ TEST(LoginSettings, RefusesWhatTheCheckCannotRunWith) {
   }
 }
 
+// A value refused where it is read is told once, there: the settings as a
+// whole say nothing more of that key (no "MODE 3 needs a LOGPATH").
+TEST(LoginSettings, ARefusedValueIsToldOnceWhereItIsRead) {
+  for (const char* text : {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/$(hostname).log\n",
+                           "MODE=3\nTHRESHOLD=$PERCENT\nLOGPATH=/srv/l.log\n",
+                           "MODE=$MODE\nTHRESHOLD=10\nLOGPATH=/srv/l.log\n",
+                           "MODE=3\nTHRESHOLD=10\nLOGPATH=\"/srv/l.log\n"}) {
+    SCOPED_TRACE(text);
+    const Read read = ReadOne(text);
+    ASSERT_EQ(read.errors.size(), 1u) << read.errors.back().message;
+    EXPECT_NE(read.errors[0].origin.line, 0);
+  }
+}
+
 // The settings blocks the README and the administrators' README print are
 // read as they stand and give the values they document.
 TEST(LoginSettings, TheDocumentedBlocksReadAsDocumented) {
