@@ -20,6 +20,18 @@ apt_install "$main_deb"
 added=$(comm -13 <(echo "$before") <(packages) | xargs)
 [ "$added" = corvane ] || fail "installing corvane brought: $added"
 
+# The package's own test, as Debian runs it: autopkgtest's null runner in
+# this root, against the installed package, from the source package; it
+# needs no breaks-testbed (the site's settings as it found them).
+cp "$DEBS"/corvane_*.dsc "$DEBS"/corvane_*.tar.xz "$root/tmp/pkg/"
+dsc=/tmp/pkg/$(basename "$DEBS"/corvane_*.dsc)
+timeout 600 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+  autopkgtest -B "$dsc" -- null </dev/null >"$SCRATCH/autopkgtest.log" 2>&1 ||
+  fail "autopkgtest: status $?: $(tail -n 30 "$SCRATCH/autopkgtest.log")"
+grep -Eq '^login-record +PASS' "$SCRATCH/autopkgtest.log" ||
+  fail "autopkgtest did not pass login-record: $(tail -n 30 "$SCRATCH/autopkgtest.log")"
+[ ! -e "$root/etc/corvane" ] || fail "autopkgtest left /etc/corvane: $(ls -la "$root/etc/corvane")"
+
 record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,[^,]*,The Windows drive free space is below $short % !"$'\r$'
 
 in_root corvane 3 "$short" /tmp/direct.log </dev/null

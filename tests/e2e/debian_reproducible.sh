@@ -31,4 +31,26 @@ for tarball in "$debs"/*.tar.xz; do
 done
 [ "$(ls "$debs"/*.tar.xz | wc -l)" = 2 ] || fail "the source package's tarballs: $(ls "$debs")"
 [ "$(ls "$other"/*.deb | wc -l)" = 4 ] || fail "the second build made: $(ls "$other")"
+
+# Clones of the last commit made under the umasks 022 and 002 give the same
+# source package and, built with the caller's DEB_BUILD_OPTIONS=nocheck
+# (which build-debs keeps, adding its parallel=N), the same packages.
+git -C "$tree" rev-parse --verify -q HEAD >/dev/null || fail "$tree is no git clone"
+for mask in 022 002; do
+  (umask "$mask" && git clone -q "$tree" "$SCRATCH/clone$mask") || fail "git clone under umask $mask"
+  DEB_BUILD_OPTIONS=nocheck "$SCRATCH/clone$mask/scripts/build-debs" "$SCRATCH/out$mask" ||
+    fail "the build of the clone under umask $mask failed"
+  # The unit tests run at a build unless nocheck (the fixture's build ran them).
+  ! grep -q 'Test project' "$SCRATCH/out$mask/build.log" ||
+    fail "nocheck: the build under umask $mask ran the tests"
+done
+grep -q 'Test project' "$debs/build.log" || fail "the fixture's build ran no tests: $debs/build.log"
+for file in "$SCRATCH"/out022/*.tar.xz "$SCRATCH"/out022/*.deb; do
+  again=$SCRATCH/out002/$(basename "$file")
+  [ -e "$again" ] || fail "the umask 002 build made no $(basename "$file")"
+  if ! cmp -s "$file" "$again"; then
+    diffoscope --text - "$file" "$again" 2>&1 | head -n 40 >&2
+    fail "$(basename "$file") differs between clones made under umask 022 and 002"
+  fi
+done
 echo ok

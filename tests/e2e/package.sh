@@ -79,7 +79,7 @@ dpkg -x "$main" "$root"
 dpkg -x "$gtk" "$root.gtk"
 for f in usr/bin/corvane usr/libexec/corvane/corvane-login usr/share/corvane/corvane.conf \
   usr/bin/corvane-report usr/share/man/man1/corvane.1.gz usr/share/man/man1/corvane-report.1.gz \
-  usr/share/man/man8/corvane-login.8.gz usr/share/doc/corvane/README.gz \
+  usr/share/man/man8/corvane-login.8.gz usr/share/doc/corvane/README.Debian.gz \
   usr/share/doc/corvane/copyright usr/share/doc/corvane/changelog.Debian.gz \
   usr/share/doc/corvane/examples/logrotate/corvane usr/share/doc/corvane/examples/netlogon/corvane.bat \
   etc/profile.d/corvane.sh etc/xdg/autostart/corvane.desktop; do
@@ -102,7 +102,7 @@ for script in postinst postrm preinst prerm; do
   ! dpkg-deb --ctrl-tarfile "$gtk" | tar -t | grep -q "$script" || fail "corvane-gtk has a $script"
 done
 # The administrator's README, not the developers'.
-readme=$(zcat "$root/usr/share/doc/corvane/README.gz")
+readme=$(zcat "$root/usr/share/doc/corvane/README.Debian.gz")
 [[ "$readme" == *"rolling it out"* && "$readme" == *"corvane-login --check"* ]] || fail "the shipped README is not the admin's"
 [[ "$readme" != *"## Architecture"* && "$readme" != *"scripts/test"* ]] || fail "the shipped README is the developers'"
 cp -a "$root.gtk/." "$root/"
