@@ -64,12 +64,12 @@ dpkg-source -x "$dsc" "$SCRATCH/unpacked" >dpkg-source.log 2>&1 || fail "dpkg-so
 # lintian, as strict as it goes, on the whole upload: nothing but the tags
 # the README names (corvane-report calls no libc function whose size is
 # known only at run time, which lintian reads as unfortified; an in-house
-# upstream has no public homepage, and signs no release for the watch file
-# to check).
+# upstream has no public homepage or repository, and signs no release for
+# the watch file to check).
 lintian -I -E --pedantic "$changes" >lintian.log 2>&1 || true
 grep -E '^[EWIPXO]:' lintian.log |
   grep -Ev '^I: corvane: hardening-no-fortify-functions \[usr/bin/corvane-report\]$' |
-  grep -Ev '^(P: corvane source: no-homepage-field|X: corvane source: debian-watch-does-not-check-openpgp-signature \[debian/watch\])$' \
+  grep -Ev '^(P: corvane source: no-homepage-field|I: corvane source: upstream-metadata-missing-repository \[debian/upstream/metadata\]|X: corvane source: debian-watch-does-not-check-openpgp-signature \[debian/watch\])$' \
   >lintian.bad || true
 [ ! -s lintian.bad ] || fail "lintian: $(cat lintian.bad)"
 grep -q 'hardening-no-fortify-functions' lintian.log || fail "lintian did not run: $(cat lintian.log)"
