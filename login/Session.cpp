@@ -29,12 +29,15 @@ bool IsMultiplexer(const Process& process) {
 
 bool IsTerminalEmulator(const Process& process) {
   // The kernel's names (at most 15 characters) of the programs.
-  static const char* const kEmulators[] = {
-      "xterm",        "uxterm",          "x-terminal-emul", "gnome-terminal-", "konsole",
-      "xfce4-terminal", "lxterminal",    "mate-terminal",   "qterminal",       "terminator",
-      "tilix",        "terminology",     "alacritty",       "kitty",           "foot",
-      "urxvt",        "rxvt",            "st",              "sakura",          "guake",
-      "yakuake",      "wezterm-gui",     "kgx",             "ptyxis-agent",    "deepin-terminal"};
+  static const char* const kEmulators[] = {"xterm",           "uxterm",        "x-terminal-emul",
+                                           "gnome-terminal-", "konsole",       "xfce4-terminal",
+                                           "lxterminal",      "mate-terminal", "qterminal",
+                                           "terminator",      "tilix",         "terminology",
+                                           "alacritty",       "kitty",         "foot",
+                                           "urxvt",           "rxvt",          "st",
+                                           "sakura",          "guake",         "yakuake",
+                                           "wezterm-gui",     "kgx",           "ptyxis-agent",
+                                           "deepin-terminal"};
   for (const char* name : kEmulators) {
     if (process.name == name) return true;
   }
@@ -62,8 +65,8 @@ Verdict ShellVerdict(System& system, pid_t pid) {
     // session, which the autostart entry counts: told by a display and a
     // graphical session type, or by the terminal emulator that started it.
     const std::string type = system.Variable("XDG_SESSION_TYPE");
-    const bool display = !system.Variable("DISPLAY").empty() ||
-                         !system.Variable("WAYLAND_DISPLAY").empty();
+    const bool display =
+        !system.Variable("DISPLAY").empty() || !system.Variable("WAYLAND_DISPLAY").empty();
     if ((display && (type == "x11" || type == "wayland" || type == "mir")) ||
         (parent && IsTerminalEmulator(*parent))) {
       return Verdict::kGraphical;

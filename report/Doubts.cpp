@@ -48,10 +48,12 @@ bool ShowsNothing(char32_t c) {
 // The ASCII character a capital letter, digit or dash looks like, or 0.
 char LooksLike(char32_t c) {
   // Cyrillic capitals, from U+0400.
-  static constexpr struct {
+  struct Alike {
     char32_t code;
     char ascii;
-  } kAlike[] = {
+  };
+  // clang-format off
+  static constexpr Alike kAlike[] = {
       {0x0405, 'S'}, {0x0406, 'I'}, {0x0408, 'J'}, {0x0410, 'A'}, {0x0412, 'B'}, {0x0415, 'E'},
       {0x041A, 'K'}, {0x041C, 'M'}, {0x041D, 'H'}, {0x041E, 'O'}, {0x0420, 'P'}, {0x0421, 'C'},
       {0x0422, 'T'}, {0x0423, 'Y'}, {0x0425, 'X'}, {0x04AE, 'Y'}, {0x04C0, 'I'}, {0x0500, 'D'},
@@ -65,6 +67,7 @@ char LooksLike(char32_t c) {
       {0x2212, '-'}, {0xFE63, '-'}, {0x02D7, '-'},
       // Letters read as digits' twins, and the Roman numeral one.
       {'0', 'O'}, {'1', 'I'}, {'|', 'I'}, {0x2160, 'I'}, {0x01C0, 'I'}};
+  // clang-format on
   if (c >= 0xFF01 && c <= 0xFF5E) {  // fullwidth ASCII
     const char ascii = char(c - 0xFF01 + 0x21);
     return ascii >= 'a' && ascii <= 'z' ? char(ascii - 'a' + 'A') : ascii;

@@ -113,8 +113,8 @@ std::string Scale(int first, int last, double x0, double width, int top, int hei
     const Moment m = DayOf(d);
     if (m.day != 1 || (years && m.month != 1)) continue;
     const double x = x0 + (d - first) * day;
-    out += "<line class=\"axis\"" + Attribute("x1", x) + Attribute("y1", top) +
-           Attribute("x2", x) + Attribute("y2", top + height) + "/>";
+    out += "<line class=\"axis\"" + Attribute("x1", x) + Attribute("y1", top) + Attribute("x2", x) +
+           Attribute("y2", top + height) + "/>";
     const std::string label = years || m.month == 1
                                   ? (years ? Number(m.year) : std::string("Jan ") + Number(m.year))
                                   : kMonths[m.month - 1];
@@ -174,21 +174,21 @@ std::string DaysFrame(double x, int y, double width, int height, int days, const
 std::string Legend() {
   std::string out = "<p class=\"muted\">Colour: the lowest threshold crossed that day. ";
   for (int b = 0; b < 5; ++b) {
-    out +=
-        "<svg class=\"week\" width=\"12\" height=\"12\" aria-hidden=\"true\"><rect class=\"t" +
-        Number(b) + "\" width=\"12\" height=\"12\"/></svg> " + kBands[b] +
-        (b < 4 ? " &#160; " : "");
+    out += "<svg class=\"week\" width=\"12\" height=\"12\" aria-hidden=\"true\"><rect class=\"t" +
+           Number(b) + "\" width=\"12\" height=\"12\"/></svg> " + kBands[b] +
+           (b < 4 ? " &#160; " : "");
   }
   return out + "</p>\n";
 }
 
 void ShortNow(std::string& out, const Overview& o) {
-  out += "<section aria-labelledby=\"now\">\n<h2 id=\"now\">Short of space now: " + Day(o.last - 6) +
-         " to " + Day(o.last) + "</h2>\n<p>";
-  out += Plural(o.thisWeek.shortNow, "computer", "computers") + " short (the week before: " +
-         Number(o.lastWeek.shortNow) + "), " + Number(o.thisWeek.fresh) + " of them new (" +
-         Number(o.lastWeek.fresh) + "), " + Number(o.thisWeek.recovered) + " recovered (" +
-         Number(o.lastWeek.recovered) + ").</p>\n";
+  out +=
+      "<section aria-labelledby=\"now\">\n<h2 id=\"now\">Short of space now: " + Day(o.last - 6) +
+      " to " + Day(o.last) + "</h2>\n<p>";
+  out += Plural(o.thisWeek.shortNow, "computer", "computers") +
+         " short (the week before: " + Number(o.lastWeek.shortNow) + "), " +
+         Number(o.thisWeek.fresh) + " of them new (" + Number(o.lastWeek.fresh) + "), " +
+         Number(o.thisWeek.recovered) + " recovered (" + Number(o.lastWeek.recovered) + ").</p>\n";
   if (o.now.empty()) {
     out += "<p class=\"muted\">No computer was short of space in these 7 days.</p>\n</section>\n";
     return;
@@ -218,7 +218,8 @@ void ShortNow(std::string& out, const Overview& o) {
            " 12\" preserveAspectRatio=\"none\"><title>" + Plural(shortDays, "day", "days") +
            " short in the last 8 weeks</title><rect class=\"frame\" width=\"56\" height=\"12\"/>" +
            Runs(days, pictureFirst, 6) + "</svg></td><td>";
-    if (c.doubts != 0) out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(c.doubts)) + "</span>";
+    if (c.doubts != 0)
+      out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(c.doubts)) + "</span>";
     out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
@@ -251,8 +252,8 @@ void Trend(std::string& out, const Overview& o) {
     if (n == 0) continue;
     const double h = std::max(1.0, kBarsHeight * double(n) / double(most));
     out += "<rect class=\"bar\"" + Attribute("x", kLeft + d * step) + Attribute("y", base - h) +
-           Attribute("width", barWidth) + Attribute("height", h) + "><title>" +
-           Day(o.first + d) + ": " + Plural(n, "computer", "computers") + "</title></rect>\n";
+           Attribute("width", barWidth) + Attribute("height", h) + "><title>" + Day(o.first + d) +
+           ": " + Plural(n, "computer", "computers") + "</title></rect>\n";
   }
   out += "<text x=\"" + Number(kLeft) + "\" y=\"" + Number(base + 28) + "\">" + Day(o.first) +
          "</text>\n<text x=\"" + Number(kWidth - kRight) + "\" y=\"" + Number(base + 28) +
@@ -445,7 +446,8 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
     out += "</td><td>";
     out += Thresholds(r);
     out += "</td><td>";
-    if (r.doubts != 0) out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(r.doubts)) + "</span>";
+    if (r.doubts != 0)
+      out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(r.doubts)) + "</span>";
     out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";

@@ -165,7 +165,6 @@ bool MayNeedEscapes(std::string_view text) {
   return false;
 }
 
-
 // One character of the text at i, moved past: as it is shown (the escape,
 // or the bytes themselves) and the cells it takes.
 struct Shape {
@@ -363,13 +362,11 @@ std::string FormatNow(const Overview& o, Format format) {
            " " + Fit("SHORT SINCE", kSince) + " " + Fit("NEW", kNew) + " " +
            Fit("LAST USER", kUser) + " " + Fit("8 WEEKS", kWeeks) + " DOUBT\n";
     for (const NowRow& row : o.now) {
-      std::string line = Fit(row.computer->computer, kComputer) + " " +
-                         Right(Number(row.daysShort), kDays) + " " +
-                         Right(Number(row.lowest), kBelow) + " " +
-                         Fit(IsoDate(DayOf(row.shortSince)), kSince) + " " +
-                         Fit(row.isNew ? "new" : "", kNew) + " " +
-                         Fit(row.computer->lastUser, kUser) + " " + weeks(row, 0, '.') + " " +
-                         Fit(names(row.computer->doubts, ","), kDoubt);
+      std::string line =
+          Fit(row.computer->computer, kComputer) + " " + Right(Number(row.daysShort), kDays) + " " +
+          Right(Number(row.lowest), kBelow) + " " + Fit(IsoDate(DayOf(row.shortSince)), kSince) +
+          " " + Fit(row.isNew ? "new" : "", kNew) + " " + Fit(row.computer->lastUser, kUser) + " " +
+          weeks(row, 0, '.') + " " + Fit(names(row.computer->doubts, ","), kDoubt);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
     }
@@ -377,8 +374,8 @@ std::string FormatNow(const Overview& o, Format format) {
       return Number(w.shortNow) + (w.shortNow == 1 ? " computer" : " computers") + " short, " +
              Number(w.fresh) + " new, " + Number(w.recovered) + " recovered";
     };
-    out += from + " to " + to + ": " + figures(o.thisWeek) + "; the week before: " +
-           figures(o.lastWeek) + "\n";
+    out += from + " to " + to + ": " + figures(o.thisWeek) +
+           "; the week before: " + figures(o.lastWeek) + "\n";
   } else if (format == Format::Csv) {
     out += "computer,days_short,lowest_threshold,short_since,new,last_user,weeks,doubts\r\n";
     for (const NowRow& row : o.now) {
@@ -392,9 +389,9 @@ std::string FormatNow(const Overview& o, Format format) {
       return "{\"short\": " + Number(w.shortNow) + ", \"new\": " + Number(w.fresh) +
              ", \"recovered\": " + Number(w.recovered) + "}";
     };
-    out += "{\"from\": \"" + from + "\", \"to\": \"" + to + "\", \"this_week\": " +
-           figures(o.thisWeek) + ", \"week_before\": " + figures(o.lastWeek) +
-           ", \"computers\": [";
+    out += "{\"from\": \"" + from + "\", \"to\": \"" + to +
+           "\", \"this_week\": " + figures(o.thisWeek) +
+           ", \"week_before\": " + figures(o.lastWeek) + ", \"computers\": [";
     bool first = true;
     for (const NowRow& row : o.now) {
       out += std::string(first ? "\n" : ",\n") +

@@ -28,9 +28,9 @@ struct Filter {
 
 // A day a computer was short of space.
 struct ShortDay {
-  int day = 0;                  // DayNumber
-  std::uint16_t records = 0;    // its records that day (255 and more: 255)
-  std::uint8_t lowest = 0;      // the lowest threshold crossed
+  int day = 0;                // DayNumber
+  std::uint16_t records = 0;  // its records that day (255 and more: 255)
+  std::uint8_t lowest = 0;    // the lowest threshold crossed
   friend bool operator<(const ShortDay& a, const ShortDay& b) { return a.day < b.day; }
 };
 
@@ -125,17 +125,17 @@ class Calendar {
 
 // What each record that goes by reads and writes comes first.
 struct ComputerSummary {
-  Calendar calendar;             // the days, while records are added
+  Calendar calendar;  // the days, while records are added
   long long records = 0;
   Moment firstSeen, lastSeen;
-  unsigned doubts = 0;           // the kinds of doubt its records gave (Doubts.h)
-  std::bitset<100> thresholds;   // the thresholds crossed, 1 to 99
+  unsigned doubts = 0;          // the kinds of doubt its records gave (Doubts.h)
+  std::bitset<100> thresholds;  // the thresholds crossed, 1 to 99
   std::vector<std::pair<std::string, long long>> spellings;  // each spelling, how often
-  long long doubted = 0;         // its records with a doubt of the first group
-  std::string lastUser;          // the user of the most recent record
-  std::string computer;          // as most of its records spell it
-  std::vector<ShortDay> days;    // the days it was short, in order (Rows() fills it)
-  unsigned busiest = 0;          // the most records of one run (Calendar::Busiest)
+  long long doubted = 0;       // its records with a doubt of the first group
+  std::string lastUser;        // the user of the most recent record
+  std::string computer;        // as most of its records spell it
+  std::vector<ShortDay> days;  // the days it was short, in order (Rows() fills it)
+  unsigned busiest = 0;        // the most records of one run (Calendar::Busiest)
 };
 
 // Per user, with --by user.

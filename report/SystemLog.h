@@ -47,7 +47,7 @@ class ExportReader {
   // The input's end: true when it closed an entry.
   bool End();
   Entry Closed() const { return closed_; }
-  const std::string& Message() const { return message_; }  // of the entry closed, when ours
+  const std::string& Message() const { return message_; }   // of the entry closed, when ours
   const report::Sender& Sender() const { return sender_; }  // likewise
 
  private:

@@ -154,8 +154,8 @@ void Tally::Block(std::string_view block, const std::string& name, Position& at)
   // The input's form, from its first line that is not blank, as Whole tells
   // it: the export form's binary fields may hold NULs, and its entries are
   // read as they are.
-  for (std::string_view rest = block; at.form == systemlog::Form::Unknown && at.carry.empty() &&
-                                      !at.overlong && !rest.empty();) {
+  for (std::string_view rest = block;
+       at.form == systemlog::Form::Unknown && at.carry.empty() && !at.overlong && !rest.empty();) {
     const std::size_t lf = rest.find('\n');
     if (lf == std::string_view::npos) break;  // Whole tells, once the line has ended
     std::string_view first = rest.substr(0, lf);

@@ -78,16 +78,14 @@ const report::NowRow* Find(const report::Overview& o, const std::string& compute
 
 TEST(Overview, ShortNowWorstFirstWithItsStretchAndWhetherNew) {
   auto fleet = RowsOf(Join({
-      Daily("MILD", 6, 0, 40),         // 7 days, a mild threshold
-      Daily("BAD", 1, 0, 5),           // 2 days, the worst threshold: first
-      Daily("BAD-TOO", 2, 0, 5),       // 3 days at 5: before BAD
-      Daily("BACK", 60, 45, 10),       // short, 15 quiet days, short again
+      Daily("MILD", 6, 0, 40),    // 7 days, a mild threshold
+      Daily("BAD", 1, 0, 5),      // 2 days, the worst threshold: first
+      Daily("BAD-TOO", 2, 0, 5),  // 3 days at 5: before BAD
+      Daily("BACK", 60, 45, 10),  // short, 15 quiet days, short again
       Daily("BACK", 29, 0, 10),
-      Daily("GAPPY", 40, 40, 10),      // a gap of 13 days does not end a stretch
-      Daily("GAPPY", 26, 26, 10),
-      Daily("GAPPY", 12, 12, 10),
-      Daily("GAPPY", 0, 0, 10),
-      Daily("OLD", 100, 20, 10),       // 20 days quiet: recovered
+      Daily("GAPPY", 40, 40, 10),  // a gap of 13 days does not end a stretch
+      Daily("GAPPY", 26, 26, 10), Daily("GAPPY", 12, 12, 10), Daily("GAPPY", 0, 0, 10),
+      Daily("OLD", 100, 20, 10),  // 20 days quiet: recovered
   }));
   const report::Overview o = fleet.Look();
   ASSERT_EQ(o.now.size(), 5u);
@@ -127,11 +125,9 @@ TEST(Overview, ShortNowWorstFirstWithItsStretchAndWhetherNew) {
 TEST(Overview, TheWeekFiguresCountRecoveryWhenTheFourteenDaysAreOver) {
   auto fleet = RowsOf(Join({
       Daily("R14", 30, 14, 10),  // recovered this week (14 to 20 days quiet)
-      Daily("R20", 30, 20, 10),
-      Daily("R21", 30, 21, 10),  // the week before
-      Daily("R27", 30, 27, 10),
-      Daily("R13", 30, 13, 10),  // not yet
-      Daily("R56", 70, 56, 10),  // more than 8 weeks: counted, not listed
+      Daily("R20", 30, 20, 10), Daily("R21", 30, 21, 10),  // the week before
+      Daily("R27", 30, 27, 10), Daily("R13", 30, 13, 10),  // not yet
+      Daily("R56", 70, 56, 10),                            // more than 8 weeks: counted, not listed
   }));
   const report::Overview o = fleet.Look();
   EXPECT_EQ(o.thisWeek.recovered, 2);
@@ -145,7 +141,8 @@ TEST(Overview, TheWeekFiguresCountRecoveryWhenTheFourteenDaysAreOver) {
 
 TEST(Overview, ThePeriodEndsAtUntilElseTodayAndBeginsWithTheLogsHistory) {
   // A forged date 40 years back, a gap, then the logs.
-  auto fleet = RowsOf(Join({{{"FORGED", 40 * 365, 5}}, Daily("A", 90, 0, 10), Daily("B", 80, 0, 10)}));
+  auto fleet =
+      RowsOf(Join({{{"FORGED", 40 * 365, 5}}, Daily("A", 90, 0, 10), Daily("B", 80, 0, 10)}));
   report::Overview o = fleet.Look();
   EXPECT_EQ(o.first, kToday - 90);
   EXPECT_EQ(o.last, kToday);
@@ -182,16 +179,16 @@ TEST(Overview, ThePeriodEndsAtUntilElseTodayAndBeginsWithTheLogsHistory) {
 
 TEST(Overview, FloodsAndLookAlikeNamesAreDoubtedAndStillCounted) {
   auto fleet = RowsOf({{"FLOODED", 3, 10, 97},
-                      {"BUSY", 3, 10, 96},
-                      {"ACCT-0001", 3, 10},
-                      {"ACCT\u200b-0001", 3, 10},
-                      {"ACCT-\u041e001", 3, 10},
-                      {"\uff21CCT-OOO1", 3, 10},  // fullwidth A, letters O for zeros
-                      {"ACCT-0002", 3, 10}});
+                       {"BUSY", 3, 10, 96},
+                       {"ACCT-0001", 3, 10},
+                       {"ACCT\u200b-0001", 3, 10},
+                       {"ACCT-\u041e001", 3, 10},
+                       {"\uff21CCT-OOO1", 3, 10},  // fullwidth A, letters O for zeros
+                       {"ACCT-0002", 3, 10}});
   const report::Overview o = fleet.Look();
   for (const auto& r : fleet.rows) {
-    const bool alike = r.computer.rfind("ACCT-0002", 0) != 0 && r.computer != "FLOODED" &&
-                       r.computer != "BUSY";
+    const bool alike =
+        r.computer.rfind("ACCT-0002", 0) != 0 && r.computer != "FLOODED" && r.computer != "BUSY";
     EXPECT_EQ((r.doubts & report::kLookAlike) != 0, alike) << r.computer;
     EXPECT_EQ((r.doubts & report::kFlood) != 0, r.computer == "FLOODED") << r.computer;
   }
@@ -209,14 +206,14 @@ TEST(Doubts, ComputerOfALogsName) {
       {"/srv/logs/ws-01.log", "WS-01"},
       {"logs\\WS-01.log.2.gz", "WS-01"},
       {"WS-01.log.1", "WS-01"},
-      {"WS~2E01.log", "WS.01"},           // a dot in the name
-      {"WS~u0100.log", "WS\xc4\x80"},     // beyond Latin-1 as ~u and four digits
+      {"WS~2E01.log", "WS.01"},        // a dot in the name
+      {"WS~u0100.log", "WS\xc4\x80"},  // beyond Latin-1 as ~u and four digits
       {"B\xc3\x9cRO.log", "B\xc3\x9cRO"},
-      {"~CON.log", "CON"},                // a device's name
+      {"~CON.log", "CON"},  // a device's name
       {"~41B.log", "AB"},
       {"notes.txt", ""},
       {".log", ""},
-      {"WS~Z1.log", ""},                  // no escape the program writes
+      {"WS~Z1.log", ""},  // no escape the program writes
       {"WS-01.logs", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(report::ComputerOfLogName(c.file), c.computer) << c.file;
@@ -273,12 +270,13 @@ TEST(Tally, NulsAreNoPartOfALineAndOtherProgramsAreNoDamage) {
   options.today = kToday;
   report::Tally tally(options);
   report::Tally::Position at;
-  const std::string record = "12/18/2026,08:00:00,U,PC1,The Windows drive free space is below 10 % !";
+  const std::string record =
+      "12/18/2026,08:00:00,U,PC1,The Windows drive free space is below 10 % !";
   std::string log = record + "\r\n" + std::string(100000, '\0');
   tally.Block(log, "log", at);
   // The hole goes on in the next block, then the record it cut.
-  tally.Block(std::string(70000, '\0') + "12/18/2026,08:00:00,U,PC2,The Windows drive free",
-              "log", at);
+  tally.Block(std::string(70000, '\0') + "12/18/2026,08:00:00,U,PC2,The Windows drive free", "log",
+              at);
   tally.Block(std::string(10, '\0') + " space is below 10 % !\r\n", "log", at);
   tally.End("log", at);
   EXPECT_EQ(tally.summary.Records(), 2);
@@ -289,8 +287,10 @@ TEST(Tally, NulsAreNoPartOfALineAndOtherProgramsAreNoDamage) {
   report::Tally::Position jat;
   journal.Block(
       "{\"MESSAGE\":\"(root) CMD (x)\",\"SYSLOG_IDENTIFIER\":\"CRON\"}\n"
-      "{\"MESSAGE\":\"" + record + "\",\"SYSLOG_IDENTIFIER\":\"corvane\",\"_COMM\":\"corvane\"}\n"
-      "{not json\n",
+      "{\"MESSAGE\":\"" +
+          record +
+          "\",\"SYSLOG_IDENTIFIER\":\"corvane\",\"_COMM\":\"corvane\"}\n"
+          "{not json\n",
       "j", jat);
   journal.End("j", jat);
   EXPECT_EQ(journal.summary.Records(), 1);
@@ -299,7 +299,8 @@ TEST(Tally, NulsAreNoPartOfALineAndOtherProgramsAreNoDamage) {
 }
 
 TEST(Output, TheNowTableFitsEightyColumnsAndEscapesNames) {
-  auto fleet = RowsOf(Join({Daily("A-VERY-LONG-COMPUTER-NAME", 6, 0, 5), Daily("\x1b[2J", 1, 0, 10)}));
+  auto fleet =
+      RowsOf(Join({Daily("A-VERY-LONG-COMPUTER-NAME", 6, 0, 5), Daily("\x1b[2J", 1, 0, 10)}));
   for (auto& r : fleet.rows) r.lastUser = "A USER WITH A LONG NAME";
   fleet.rows[0].doubts = report::kFlood | report::kLookAlike;
   const report::Overview o = fleet.Look();
@@ -322,11 +323,18 @@ TEST(Output, TheNowTableFitsEightyColumnsAndEscapesNames) {
 }
 
 TEST(Output, JsonWritesC1AsEscapesAndATerminalGetsTheInvisiblesEscaped) {
-  EXPECT_EQ(report::JsonString("a\xc2\x9b" "b"), "\"a\\u009bb\"");
-  EXPECT_EQ(report::JsonString("a\xe2\x80\xae\xe2\x80\x8b" "b"), "\"a\xe2\x80\xae\xe2\x80\x8b" "b\"");
+  EXPECT_EQ(report::JsonString("a\xc2\x9b"
+                               "b"),
+            "\"a\\u009bb\"");
+  EXPECT_EQ(report::JsonString("a\xe2\x80\xae\xe2\x80\x8b"
+                               "b"),
+            "\"a\xe2\x80\xae\xe2\x80\x8b"
+            "b\"");
   EXPECT_EQ(report::JsonString("x\xff"), "\"x\xff\"");  // no character: as it is
   report::ForTerminal(true);
-  EXPECT_EQ(report::JsonString("a\xe2\x80\xae\xe2\x80\x8b" "b"), "\"a\\u202e\\u200bb\"");
+  EXPECT_EQ(report::JsonString("a\xe2\x80\xae\xe2\x80\x8b"
+                               "b"),
+            "\"a\\u202e\\u200bb\"");
   EXPECT_EQ(report::CsvCell("\x1b[2J"), "\\x1b[2J");
   report::ForTerminal(false);
   EXPECT_EQ(report::CsvCell("\x1b[2J"), "\x1b[2J");
