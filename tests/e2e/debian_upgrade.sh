@@ -129,3 +129,13 @@ rm "$root/etc/corvane/corvane.conf"
 printf 'MODE=3\n' >"$root/etc/corvane/corvane.conf"
 check=$(in_root "$launcher" --check 2>&1) || fail "--check over the new defaults: $check"
 [[ "$check" == *"THRESHOLD=15"*"LOGPATH=/srv/default.log"* ]] || fail "the new defaults read: $check"
+
+# An upgrade over a site file that this version's reader refuses (per-host
+# logs as the shell once made them): named on the upgrade's terminal.
+# shellcheck disable=SC2016
+printf 'MODE=3\nTHRESHOLD=%s\nLOGPATH=/tmp/$(hostname).log\n' "$short" >"$root/etc/corvane/corvane.conf"
+repack "${version%-*}-100" /tmp/pkg/latest.deb later
+upgrade /tmp/pkg/latest.deb
+grep -q 'no login runs the check until these are mended' "$SCRATCH/apt.log" &&
+  grep -q '/etc/corvane/corvane.conf:3: LOGPATH: "/tmp/$(hostname).log" holds a \$' "$SCRATCH/apt.log" ||
+  fail "the upgrade over a refused site file said: $(cat "$SCRATCH/apt.log")"
