@@ -134,11 +134,15 @@ class Json {
     return i_ < t_.size() ? t_[i_] : '\0';
   }
 
-  // A string into UTF-8.
+  // A string into UTF-8: a stretch without escapes in one copy.
   bool String(std::string& out) {
     out.clear();
     if (!Eat('"')) return false;
     while (i_ < t_.size()) {
+      const std::size_t end = Plain(i_);
+      out.append(t_.data() + i_, end - i_);
+      i_ = end;
+      if (i_ >= t_.size()) return false;
       const char c = t_[i_++];
       if (c == '"') return true;
       if (c != '\\') {
@@ -191,6 +195,84 @@ class Json {
       }
     }
     return false;
+  }
+
+  // The end of a string's text from `at` on that needs no decoding: the
+  // closing quote, a backslash or the text's end.
+  std::size_t Plain(std::size_t at) const {
+    const char* p = t_.data() + at;
+    const char* const end = t_.data() + t_.size();
+    const void* quote = std::memchr(p, '"', std::size_t(end - p));
+    const char* stop = quote != nullptr ? static_cast<const char*>(quote) : end;
+    const void* backslash = std::memchr(p, '\\', std::size_t(stop - p));
+    if (backslash != nullptr) stop = static_cast<const char*>(backslash);
+    return std::size_t(stop - t_.data());
+  }
+
+  // The key of a member: the text between its quotes, pointing into the
+  // line where it holds no escape (a journal's field names never do).
+  bool Key(std::string_view& key, std::string& decoded) {
+    Space();
+    if (i_ >= t_.size() || t_[i_] != '"') return false;
+    const std::size_t end = Plain(i_ + 1);
+    if (end < t_.size() && t_[end] == '"') {
+      key = t_.substr(i_ + 1, end - i_ - 1);
+      i_ = end + 1;
+      return true;
+    }
+    if (!String(decoded)) return false;
+    key = decoded;
+    return true;
+  }
+
+  // A value as Value reads it, pointing into the line where it is a string
+  // without escapes, else decoded into `decoded`.
+  bool ValueView(std::string_view& out, std::string& decoded) {
+    if (Peek() == '"') {
+      const std::size_t end = Plain(i_ + 1);
+      if (end < t_.size() && t_[end] == '"') {
+        out = t_.substr(i_ + 1, end - i_ - 1);
+        i_ = end + 1;
+        return true;
+      }
+    }
+    if (!Value(decoded)) return false;
+    out = decoded;
+    return true;
+  }
+
+  // A value passed over by its structure, nothing decoded: a string to its
+  // closing quote, an array or an object to its end.
+  bool Skip(int depth = 0) {
+    if (depth > 8) return false;
+    const char c = Peek();
+    if (c == '"') {
+      // To the first quote that no backslash escapes.
+      for (std::size_t at = i_ + 1;;) {
+        const void* quote = std::memchr(t_.data() + at, '"', t_.size() - at);
+        if (quote == nullptr) return false;
+        const std::size_t q = std::size_t(static_cast<const char*>(quote) - t_.data());
+        std::size_t backslashes = 0;
+        while (q - backslashes > i_ + 1 && t_[q - backslashes - 1] == '\\') ++backslashes;
+        at = q + 1;
+        if (backslashes % 2 == 0) {
+          i_ = at;
+          return true;
+        }
+      }
+    }
+    if (c == '[' || c == '{') {
+      const char close = c == '[' ? ']' : '}';
+      ++i_;
+      if (Eat(close)) return true;
+      do {
+        if (c == '{' && (!Skip(depth + 1) || !Eat(':'))) return false;
+        if (!Skip(depth + 1)) return false;
+      } while (Eat(','));
+      return Eat(close);
+    }
+    std::string ignored;
+    return Value(ignored, depth);
   }
 
   // A value: a string, or an array of byte values or of strings (its
@@ -393,27 +475,44 @@ Entry SyslogLine(std::string_view line, std::string_view& message, std::string_v
 Entry JsonLine(std::string_view line, std::string& message, Sender& sender) {
   Json json(line);
   if (!json.Eat('{')) return Entry::NotOne;
-  std::string key, value, identifier, messageId;
+  // Only the fields read are decoded; the rest (a journal entry has some
+  // twenty) are passed over by their structure.
+  std::string decodedKey, decoded[3];
+  std::string_view key, identifier, messageId, realtime;
   bool hasMessage = false;
   message.clear();
   sender.Clear();
   if (!json.Eat('}')) {
     do {
-      if (!json.String(key) || !json.Eat(':') || !json.Value(value)) return Entry::NotOne;
-      if (key == "MESSAGE") {
-        message = value;
-        hasMessage = true;
-      } else if (key == "SYSLOG_IDENTIFIER") {
-        identifier = value;
-      } else if (key == "MESSAGE_ID") {
-        messageId = value;
-      } else if (key == "_COMM") {
-        sender.comm = value;
-      } else if (key == "_HOSTNAME") {
-        sender.host = value;
-      } else if (key == "__REALTIME_TIMESTAMP") {
-        sender.realtime = Microseconds(value);
+      if (!json.Key(key, decodedKey) || !json.Eat(':')) return Entry::NotOne;
+      bool ok;
+      switch (key.size()) {  // the fields read, told apart by length first
+        case 7:
+          ok = key == "MESSAGE" ? (hasMessage = true, json.Value(message)) : json.Skip();
+          break;
+        case 17:
+          ok = key == "SYSLOG_IDENTIFIER" ? json.ValueView(identifier, decoded[0]) : json.Skip();
+          break;
+        case 10:
+          ok = key == "MESSAGE_ID" ? json.ValueView(messageId, decoded[1]) : json.Skip();
+          break;
+        case 5:
+          ok = key == "_COMM" ? json.Value(sender.comm) : json.Skip();
+          break;
+        case 9:
+          ok = key == "_HOSTNAME" ? json.Value(sender.host) : json.Skip();
+          break;
+        case 20:
+          if (key != "__REALTIME_TIMESTAMP") {
+            ok = json.Skip();
+          } else if ((ok = json.ValueView(realtime, decoded[2]))) {
+            sender.realtime = Microseconds(realtime);
+          }
+          break;
+        default:
+          ok = json.Skip();
       }
+      if (!ok) return Entry::NotOne;
     } while (json.Eat(','));
     if (!json.Eat('}')) return Entry::NotOne;
   }
