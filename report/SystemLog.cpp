@@ -214,7 +214,9 @@ class Json {
   bool Key(std::string_view& key, std::string& decoded) {
     Space();
     if (i_ >= t_.size() || t_[i_] != '"') return false;
-    const std::size_t end = Plain(i_ + 1);
+    // A name is short: looked at character by character.
+    std::size_t end = i_ + 1;
+    while (end < t_.size() && t_[end] != '"' && t_[end] != '\\') ++end;
     if (end < t_.size() && t_[end] == '"') {
       key = t_.substr(i_ + 1, end - i_ - 1);
       i_ = end + 1;
