@@ -3,8 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <bitset>
 #include <cstdint>
@@ -14,6 +12,7 @@
 
 #include "report/Days.h"
 #include "report/LogReader.h"
+#include "report/Names.h"
 
 namespace report {
 
@@ -163,18 +162,10 @@ class Summary {
   std::optional<int> HistoryBegins(int latest) const;
 
  private:
-  // An open-addressing table of (hash, row) pairs, small enough to stay in
-  // the cache while a log of millions of lines goes by; the rows themselves
-  // lie in one vector.
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t row = 0;  // index + 1; 0: empty
-    std::uint8_t length = 0;
-    char key[19] = {};  // the name itself where it fits (NetBIOS names do)
-  };
+  // The row of a computer (its folded name), made where there is none.
   ComputerSummary& Find(std::string_view computer);
 
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  NameTable names_;  // a row's number, by the computer's folded name
   std::vector<ComputerSummary> rows_;
   long long records_ = 0;
   bool keepDays_;
@@ -190,7 +181,9 @@ std::string UpperAscii(std::string text);
 // i taken for I, so that LAB-İ, LAB-ı, lab-i and LAB-I are one computer.
 std::string Fold(std::string_view utf8);
 
-// Adds records one by one, per user.
+// Adds records one by one, per user: memory grows with the users and the
+// distinct user-computer pairs, and no string is made for a record whose
+// names are in capitals already.
 class UserTally {
  public:
   void Add(const Record& record);
@@ -203,9 +196,15 @@ class UserTally {
     long long records = 0;
     Moment firstSeen, lastSeen;
     std::vector<std::pair<std::string, long long>> spellings;
-    std::unordered_set<std::string> computers;  // folded
+    std::size_t computers = 0;  // the pairs with this user
   };
-  std::unordered_map<std::string, Row> rows_;  // by folded name
+  Row& Find(std::string_view user, std::uint32_t& number);
+
+  NameTable users_;      // by folded name; a row each
+  NameTable computers_;  // by folded name
+  PairSet pairs_;        // (user, computer)
+  std::vector<Row> rows_;
+  std::string userKey_, computerKey_;  // folded names, kept to be used again
 };
 
 }  // namespace report

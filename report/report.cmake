@@ -3,7 +3,7 @@
 add_library(corvane_report_lib STATIC report/LogReader.cpp report/Summary.cpp report/Output.cpp
   report/Inputs.cpp report/Decoder.cpp report/Gunzip.cpp report/Days.cpp report/Html.cpp
   report/Console.cpp report/Tally.cpp report/Reader.cpp report/SystemLog.cpp report/Doubts.cpp
-  report/Overview.cpp)
+  report/Overview.cpp report/Names.cpp)
 # Rotated logs that logrotate compressed: zlib (linked in on Windows, whose
 # systems ship no zlib1.dll).
 if(WIN32)
