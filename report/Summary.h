@@ -181,6 +181,10 @@ std::string UpperAscii(std::string text);
 // i taken for I, so that LAB-İ, LAB-ı, lab-i and LAB-I are one computer.
 std::string Fold(std::string_view utf8);
 
+// Whether the name folds to `folded`, without a string made where the name
+// needs no folding.
+bool FoldsTo(std::string_view name, std::string_view folded);
+
 // Adds records one by one, per user: memory grows with the users and the
 // distinct user-computer pairs, and no string is made for a record whose
 // names are in capitals already.

@@ -34,7 +34,7 @@ void Tally::Record(std::string_view text, const std::string& name, long long lin
     if (!options_.filter.Keeps(r)) continue;
     r.doubts = 0;
     if (DateKey(r.when) > latestDate_) r.doubts |= kFutureDate;
-    if (!fileComputer_.empty() && Fold(r.computer) != fileComputer_) r.doubts |= kOtherFile;
+    if (!fileComputer_.empty() && !FoldsTo(r.computer, fileComputer_)) r.doubts |= kOtherFile;
     if (sender != nullptr) r.doubts |= SenderDoubts(*sender, r.computer, SecondsOf(r.when));
     if (options_.records) {
       Write(writer_.Row(r));
