@@ -526,18 +526,30 @@ Entry JsonLine(std::string_view line, std::string& message, Sender& sender) {
 
 void ExportReader::Field(std::string_view name, std::string_view value) {
   any_ = true;
-  if (name == "MESSAGE") {
-    entryMessage_.assign(value);
-    hasMessage_ = true;
-  } else if (name == "_COMM") {
-    entrySender_.comm.assign(value);
-  } else if (name == "_HOSTNAME") {
-    entrySender_.host.assign(value);
-  } else if (name == "__REALTIME_TIMESTAMP") {
-    entrySender_.realtime = Microseconds(value);
-  } else if (name == "SYSLOG_IDENTIFIER" || name == "MESSAGE_ID") {
-    ours_ = ours_ || IsOurs(name == "SYSLOG_IDENTIFIER" ? value : std::string_view(),
-                            name == "MESSAGE_ID" ? value : std::string_view());
+  switch (name.size()) {  // the fields read, told apart by length first
+    case 7:
+      if (name == "MESSAGE") {
+        entryMessage_.assign(value);
+        hasMessage_ = true;
+      }
+      break;
+    case 5:
+      if (name == "_COMM") entrySender_.comm.assign(value);
+      break;
+    case 9:
+      if (name == "_HOSTNAME") entrySender_.host.assign(value);
+      break;
+    case 20:
+      if (name == "__REALTIME_TIMESTAMP") entrySender_.realtime = Microseconds(value);
+      break;
+    case 17:
+      if (name == "SYSLOG_IDENTIFIER") ours_ = ours_ || IsOurs(value, {});
+      break;
+    case 10:
+      if (name == "MESSAGE_ID") ours_ = ours_ || IsOurs({}, value);
+      break;
+    default:
+      break;
   }
 }
 
