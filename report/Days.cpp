@@ -2,16 +2,7 @@
 
 namespace report {
 
-// Howard Hinnant's days-from-civil and civil-from-days.
-int DayNumber(const Moment& m) {
-  const int y = m.year - (m.month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m.month + (m.month > 2 ? -3 : 9)) + 2) / 5 + m.day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
+// Howard Hinnant's civil-from-days.
 Moment DayOf(int number) {
   const int z = number + 719468;
   const int era = (z >= 0 ? z : z - 146096) / 146097;
@@ -28,21 +19,11 @@ Moment DayOf(int number) {
 
 namespace {
 
-// Howard Hinnant's days-from-civil, for the table below.
-constexpr int CivilDay(int year, int month, int day) {
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 struct MonthStarts {
   int day[120 * 12] = {};
   constexpr MonthStarts() {
     for (int y = 0; y < 120; ++y) {
-      for (int m = 0; m < 12; ++m) day[y * 12 + m] = CivilDay(1980 + y, m + 1, 1);
+      for (int m = 0; m < 12; ++m) day[y * 12 + m] = DayNumber({1980 + y, m + 1, 1, 0, 0, 0});
     }
   }
 };

@@ -5,8 +5,16 @@
 
 namespace report {
 
-// Days since 1970-01-01 of the Gregorian calendar, and back.
-int DayNumber(const Moment& m);
+// Days since 1970-01-01 of the Gregorian calendar (Howard Hinnant's
+// days-from-civil), and back.
+constexpr int DayNumber(const Moment& m) {
+  const int y = m.year - (m.month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m.month + (m.month > 2 ? -3 : 9)) + 2) / 5 + m.day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
 Moment DayOf(int number);
 
 // DayNumber of a record's date, by a table for the years a record can

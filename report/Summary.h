@@ -27,9 +27,8 @@ struct Filter {
 
 // A day a computer was short of space.
 struct ShortDay {
-  int day = 0;                // DayNumber
-  std::uint16_t records = 0;  // its records that day (255 and more: 255)
-  std::uint8_t lowest = 0;    // the lowest threshold crossed
+  int day = 0;              // DayNumber
+  std::uint8_t lowest = 0;  // the lowest threshold crossed
   friend bool operator<(const ShortDay& a, const ShortDay& b) { return a.day < b.day; }
 };
 
@@ -79,9 +78,9 @@ class Calendar {
     if (keep) {
       const auto offset = static_cast<std::size_t>(static_cast<unsigned>(day_ - base_));
       if (offset < dense_.size()) {  // most days: one the table holds
-        Put(dense_[offset], run_, lowest_);
+        Put(dense_[offset], lowest_);
       } else {
-        Grow(day_, run_, lowest_);
+        Grow(day_, lowest_);
       }
     }
     run_ = 0;
@@ -99,27 +98,22 @@ class Calendar {
   }
 
  private:
-  struct Count {
-    std::uint8_t records = 0;  // 0: no record that day; 255: 255 or more
-    std::uint8_t lowest = 0;
-  };
   static constexpr int kSpan = 3 * 366;
-  static void Put(Count& c, unsigned records, std::uint8_t lowest) {
-    if (c.records == 0 || lowest < c.lowest) c.lowest = lowest;
-    const unsigned sum = c.records + records;
-    c.records = std::uint8_t(sum < 0xFF ? sum : 0xFF);
+  // A day's lowest threshold (thresholds are 1 to 99; 0: no record).
+  static void Put(std::uint8_t& day, std::uint8_t lowest) {
+    if (day == 0 || lowest < day) day = lowest;
   }
   std::vector<ShortDay> Table() const;  // the table's days alone
   // A day the table does not hold yet.
-  void Grow(int day, unsigned records, std::uint8_t lowest);
+  void Grow(int day, std::uint8_t lowest);
 
   int date_ = 0, day_ = 0;   // the run's day, as DateKey and DayNumber
   unsigned run_ = 0;         // its records so far (0: no run)
   std::uint8_t lowest_ = 0;  // the lowest threshold in it
   unsigned busiest_ = 0;     // the most records a run ended held
-  int base_ = 0;             // the day of dense_[0]
-  std::vector<Count> dense_;
-  std::vector<std::pair<int, Count>> far_;  // in order of the day
+  int base_ = 0;                     // the day of dense_[0]
+  std::vector<std::uint8_t> dense_;  // each day's lowest threshold
+  std::vector<std::pair<int, std::uint8_t>> far_;  // in order of the day
 };
 
 // What each record that goes by reads and writes comes first.

@@ -422,6 +422,17 @@ long long Microseconds(std::string_view digits) {
 
 }  // namespace
 
+Form FormOfStart(std::string_view text, bool inputStart) {
+  if (inputStart && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
+    const std::string_view line = text.substr(0, lf);
+    const Form form = FormOf(line.substr(0, line.find('\0')));
+    if (form != Form::Unknown) return form;
+    text.remove_prefix(lf + 1);
+  }
+  return Form::Unknown;
+}
+
 Entry SyslogLine(std::string_view line, std::string_view& message, std::string_view& host) {
   std::string_view rest = line, tag;
   if (!rest.empty() && rest[0] == '<') {  // a priority in front: <PRI>

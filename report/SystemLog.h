@@ -23,6 +23,12 @@ namespace report::systemlog {
 enum class Form { Unknown, Lines, Syslog, Json, Export };
 Form FormOf(std::string_view line);
 
+// The form of an input from the text it begins with: its first line, ended
+// by an LF, that is not blank (a byte order mark before it skipped where
+// `inputStart` says the text is the input's start; what follows a NUL in it
+// not looked at). Unknown while no such line has ended.
+Form FormOfStart(std::string_view text, bool inputStart);
+
 // What a line or an entry is: no entry of a system's log at all, an entry
 // that is no record's (another program's), or a record's.
 enum class Entry { NotOne, Other, Ours };

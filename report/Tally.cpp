@@ -151,20 +151,10 @@ bool Tally::SkippedOverlong(const std::string& name, Position& at) {
 
 void Tally::Block(std::string_view block, const std::string& name, Position& at) {
   fileComputer_ = at.computer;
-  // The input's form, from its first line that is not blank, as Whole tells
-  // it: the export form's binary fields may hold NULs, and its entries are
-  // read as they are.
-  for (std::string_view rest = block;
-       at.form == systemlog::Form::Unknown && at.carry.empty() && !at.overlong && !rest.empty();) {
-    const std::size_t lf = rest.find('\n');
-    if (lf == std::string_view::npos) break;  // Whole tells, once the line has ended
-    std::string_view first = rest.substr(0, lf);
-    if (at.lines == 0 && rest.data() == block.data() && first.substr(0, 3) == "\xEF\xBB\xBF") {
-      first.remove_prefix(3);
-    }
-    first = first.substr(0, first.find('\0'));
-    at.form = systemlog::FormOf(first);
-    rest.remove_prefix(lf + 1);
+  // The input's form before its NULs go: the export form's binary fields
+  // may hold them, and its entries are read as they are.
+  if (at.form == systemlog::Form::Unknown && at.carry.empty() && !at.overlong) {
+    at.form = systemlog::FormOfStart(block, at.lines == 0);
   }
   if (at.form == systemlog::Form::Export) {
     Text(block, name, at);

@@ -656,6 +656,19 @@ TEST(SystemLogForm, ToldFromTheFirstLine) {
   EXPECT_EQ(report::systemlog::FormOf(" \r"), Form::Unknown);
 }
 
+// From the start of an input: the first line that is not blank and has
+// ended, a byte order mark before it only at the input's start.
+TEST(SystemLogForm, ToldFromTheStartOfAnInput) {
+  using report::systemlog::Form;
+  using report::systemlog::FormOfStart;
+  EXPECT_EQ(FormOfStart("\n \r\n{\"MESSAGE\":\"x\"}\n", true), Form::Json);
+  EXPECT_EQ(FormOfStart("\xEF\xBB\xBF__CURSOR=s\nMESSAGE=x\n", true), Form::Export);
+  EXPECT_EQ(FormOfStart("\xEF\xBB\xBF__CURSOR=s\n", false), Form::Lines);
+  EXPECT_EQ(FormOfStart(std::string("__CURSOR=s\0\0\0\n", 14), true), Form::Export);
+  EXPECT_EQ(FormOfStart("\n\n{\"MESSAGE\"", true), Form::Unknown);  // no line has ended
+  EXPECT_EQ(FormOfStart("Dec 18 08:14:03 ws-07 sshd[1]: x\n", true), Form::Syslog);
+}
+
 // The export form: text fields, a binary field whose bytes hold LFs (so it
 // arrives over several lines) and a length with an LF byte in it; a blank
 // line ends each entry, the input's end the last.
