@@ -200,44 +200,31 @@ class Json {
   // The end of a string's text from `at` on that needs no decoding: the
   // closing quote, a backslash or the text's end.
   std::size_t Plain(std::size_t at) const {
-    const char* p = t_.data() + at;
-    const char* const end = t_.data() + t_.size();
-    const void* quote = std::memchr(p, '"', std::size_t(end - p));
-    const char* stop = quote != nullptr ? static_cast<const char*>(quote) : end;
-    const void* backslash = std::memchr(p, '\\', std::size_t(stop - p));
-    if (backslash != nullptr) stop = static_cast<const char*>(backslash);
-    return std::size_t(stop - t_.data());
+    // Looked at character by character: most strings of an entry are short.
+    while (at < t_.size() && t_[at] != '"' && t_[at] != '\\') ++at;
+    return at;
   }
 
-  // The key of a member: the text between its quotes, pointing into the
-  // line where it holds no escape (a journal's field names never do).
-  bool Key(std::string_view& key, std::string& decoded) {
+  // A string, pointing into the line where it holds no escape (a journal's
+  // field names never do, most values neither), else decoded into `decoded`.
+  bool StringView(std::string_view& out, std::string& decoded) {
     Space();
     if (i_ >= t_.size() || t_[i_] != '"') return false;
-    // A name is short: looked at character by character.
-    std::size_t end = i_ + 1;
-    while (end < t_.size() && t_[end] != '"' && t_[end] != '\\') ++end;
+    const std::size_t end = Plain(i_ + 1);
     if (end < t_.size() && t_[end] == '"') {
-      key = t_.substr(i_ + 1, end - i_ - 1);
+      out = t_.substr(i_ + 1, end - i_ - 1);
       i_ = end + 1;
       return true;
     }
     if (!String(decoded)) return false;
-    key = decoded;
+    out = decoded;
     return true;
   }
 
   // A value as Value reads it, pointing into the line where it is a string
   // without escapes, else decoded into `decoded`.
   bool ValueView(std::string_view& out, std::string& decoded) {
-    if (Peek() == '"') {
-      const std::size_t end = Plain(i_ + 1);
-      if (end < t_.size() && t_[end] == '"') {
-        out = t_.substr(i_ + 1, end - i_ - 1);
-        i_ = end + 1;
-        return true;
-      }
-    }
+    if (Peek() == '"') return StringView(out, decoded);
     if (!Value(decoded)) return false;
     out = decoded;
     return true;
@@ -249,7 +236,8 @@ class Json {
     if (depth > 8) return false;
     const char c = Peek();
     if (c == '"') {
-      // To the first quote that no backslash escapes.
+      // To the first quote that no backslash escapes: found with memchr,
+      // since a value may be long (a command line).
       for (std::size_t at = i_ + 1;;) {
         const void* quote = std::memchr(t_.data() + at, '"', t_.size() - at);
         if (quote == nullptr) return false;
@@ -497,7 +485,7 @@ Entry JsonLine(std::string_view line, std::string& message, Sender& sender) {
   sender.Clear();
   if (!json.Eat('}')) {
     do {
-      if (!json.Key(key, decodedKey) || !json.Eat(':')) return Entry::NotOne;
+      if (!json.StringView(key, decodedKey) || !json.Eat(':')) return Entry::NotOne;
       bool ok;
       switch (key.size()) {  // the fields read, told apart by length first
         case 7:
