@@ -82,20 +82,30 @@ char LooksLike(char32_t c) {
 
 }  // namespace
 
-const char* DoubtName(int bit) {
-  return kKinds[bit].name;
-}
-
 const char* DoubtWords(int bit) {
   return kKinds[bit].words;
 }
 
-std::vector<const char*> DoubtNames(unsigned doubts) {
-  std::vector<const char*> names;
+std::string DoubtNames(unsigned doubts, std::string_view between, std::string_view quote) {
+  std::string out;
   for (int bit = 0; bit < kDoubtKinds; ++bit) {
-    if (doubts & (1u << bit)) names.push_back(kKinds[bit].name);
+    if (!(doubts & (1u << bit))) continue;
+    if (!out.empty()) out += between;
+    out += quote;
+    out += kKinds[bit].name;
+    out += quote;
   }
-  return names;
+  return out;
+}
+
+std::string DoubtsInWords(unsigned doubts) {
+  std::string out;
+  for (int bit = 0; bit < kDoubtKinds; ++bit) {
+    if (!(doubts & (1u << bit))) continue;
+    if (!out.empty()) out += "; ";
+    out += kKinds[bit].words;
+  }
+  return out;
 }
 
 namespace {

@@ -35,13 +35,14 @@ inline constexpr int kEarlyDays = 28;
 // own time (any time zone is less than a day off).
 inline constexpr long long kClockHours = 36;
 
-// Each kind's name in JSON and CSV ("future-date") and in words ("dated
-// after the report's date").
-const char* DoubtName(int bit);
+// A kind in words ("dated more than a day after the report's date").
 const char* DoubtWords(int bit);
 
-// The names of the kinds set, in the order of the bits.
-std::vector<const char*> DoubtNames(unsigned doubts);
+// The kinds set, in the order of the bits: their names as JSON and CSV
+// give them ("future-date"), each between `quote`s, joined with `between`;
+// and in words, joined with "; ".
+std::string DoubtNames(unsigned doubts, std::string_view between, std::string_view quote = {});
+std::string DoubtsInWords(unsigned doubts);
 
 // What a system's log says of who sent an entry, where it says it: the
 // process's name (_COMM), its host (_HOSTNAME, or a syslog line's host) and

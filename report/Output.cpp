@@ -32,14 +32,7 @@ std::string Seen(const Moment& m) {
 // `, "doubts": [...]` where there are any.
 std::string DoubtsField(unsigned doubts) {
   if (doubts == 0) return {};
-  std::string out = ", \"doubts\": [";
-  for (const char* name : DoubtNames(doubts)) {
-    if (out.back() != '[') out += ", ";
-    out += '"';
-    out += name;
-    out += '"';
-  }
-  return out + "]";
+  return ", \"doubts\": [" + DoubtNames(doubts, ", ", "\"") + "]";
 }
 
 std::string Right(const std::string& text, std::size_t width) {
@@ -347,14 +340,6 @@ std::string FormatNow(const Overview& o, Format format) {
     }
     return text;
   };
-  const auto names = [](unsigned doubts, const char* between) {
-    std::string text;
-    for (const char* name : DoubtNames(doubts)) {
-      if (!text.empty()) text += between;
-      text += name;
-    }
-    return text;
-  };
   std::string out;
   if (format == Format::Table) {
     constexpr std::size_t kDays = 4, kBelow = 5, kSince = 11, kNew = 3, kWeeks = 8, kDoubt = 13;
@@ -366,7 +351,7 @@ std::string FormatNow(const Overview& o, Format format) {
           Fit(row.computer->computer, kComputer) + " " + Right(Number(row.daysShort), kDays) + " " +
           Right(Number(row.lowest), kBelow) + " " + Fit(IsoDate(DayOf(row.shortSince)), kSince) +
           " " + Fit(row.isNew ? "new" : "", kNew) + " " + Fit(row.computer->lastUser, kUser) + " " +
-          weeks(row, 0, '.') + " " + Fit(names(row.computer->doubts, ","), kDoubt);
+          weeks(row, 0, '.') + " " + Fit(DoubtNames(row.computer->doubts, ","), kDoubt);
       while (!line.empty() && line.back() == ' ') line.pop_back();
       out += line + "\n";
     }
@@ -382,7 +367,7 @@ std::string FormatNow(const Overview& o, Format format) {
       out += CsvCell(row.computer->computer) + "," + Number(row.daysShort) + "," +
              Number(row.lowest) + "," + IsoDate(DayOf(row.shortSince)) + "," +
              (row.isNew ? "1" : "0") + "," + CsvCell(row.computer->lastUser) + "," +
-             weeks(row, ' ', 0) + "," + names(row.computer->doubts, " ") + "\r\n";
+             weeks(row, ' ', 0) + "," + DoubtNames(row.computer->doubts, " ") + "\r\n";
     }
   } else {
     const auto figures = [](const WeekFigures& w) {
