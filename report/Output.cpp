@@ -334,7 +334,7 @@ std::string FormatNow(const Overview& o, Format format) {
   const std::string from = IsoDate(DayOf(o.last - (kWeek - 1))), to = IsoDate(DayOf(o.last));
   const auto weeks = [](const NowRow& row, char between, char none) {
     std::string text;
-    for (const int n : row.weeks) {
+    for (const int n : row.Weeks()) {
       if (between != 0 && !text.empty()) text += between;
       text += n == 0 && none != 0 ? none : char('0' + n);
     }

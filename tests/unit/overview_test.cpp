@@ -103,7 +103,7 @@ TEST(Overview, ShortNowWorstFirstWithItsStretchAndWhetherNew) {
   EXPECT_TRUE(Find(o, "MILD")->isNew);  // nothing in the 4 weeks before its 7 days
   EXPECT_EQ(Find(o, "MILD")->lowest, 40);
   // The 8 weeks, oldest first: 55 to 45 days ago, then 29 days ago on.
-  EXPECT_EQ(back->weeks, (std::array<int, 8>{7, 4, 0, 2, 7, 7, 7, 7}));
+  EXPECT_EQ(back->Weeks(), (std::array<int, 8>{7, 4, 0, 2, 7, 7, 7, 7}));
   EXPECT_EQ(back->lowestOn.back(), 10);
   EXPECT_EQ(back->lowestOn[55 - 29], 10);
   EXPECT_EQ(back->lowestOn[55 - 30], 0);
@@ -162,7 +162,7 @@ TEST(Overview, ThePeriodEndsAtUntilElseTodayAndBeginsWithTheLogsHistory) {
   EXPECT_EQ(o.first, kToday - 30);
   EXPECT_EQ(o.last, kToday - 10);
   ASSERT_EQ(o.now.size(), 1u);
-  EXPECT_EQ(o.now[0].weeks.back(), 7);  // the week up to --until
+  EXPECT_EQ(o.now[0].Weeks().back(), 7);  // the week up to --until
 
   // Many records before a gap are the logs' own: nothing is early.
   fleet = RowsOf(Join({Daily("A", 200, 150, 10), Daily("B", 200, 150, 10), Daily("A", 60, 0, 10)}));
