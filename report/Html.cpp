@@ -93,6 +93,12 @@ std::string Cell(std::string_view text) {
   return HtmlText(Shown(text));
 }
 
+// A row's doubts in words, for a table's cell; nothing where there is none.
+std::string DoubtCell(unsigned doubts) {
+  if (doubts == 0) return {};
+  return "<span class=\"doubt\">" + HtmlText(DoubtsInWords(doubts)) + "</span>";
+}
+
 std::string Plural(long long n, const char* one, const char* many) {
   return Number(n) + " " + (n == 1 ? one : many);
 }
@@ -183,7 +189,7 @@ std::string Legend() {
 
 void ShortNow(std::string& out, const Overview& o) {
   out +=
-      "<section aria-labelledby=\"now\">\n<h2 id=\"now\">Short of space now: " + Day(o.last - 6) +
+      "<section aria-labelledby=\"now\">\n<h2 id=\"now\">Short of space now: " + Day(o.last - (kWeek - 1)) +
       " to " + Day(o.last) + "</h2>\n<p>";
   out += Plural(o.thisWeek.shortNow, "computer", "computers") +
          " short (the week before: " + Number(o.lastWeek.shortNow) + "), " +
@@ -204,23 +210,20 @@ void ShortNow(std::string& out, const Overview& o) {
   for (const NowRow& row : o.now) {
     const ComputerSummary& c = *row.computer;
     std::vector<std::pair<int, int>> days;
-    int shortDays = 0;
     for (std::size_t d = 0; d < row.lowestOn.size(); ++d) {
-      if (row.lowestOn[d] == 0) continue;
-      days.emplace_back(pictureFirst + int(d), row.lowestOn[d]);
-      ++shortDays;
+      if (row.lowestOn[d] != 0) days.emplace_back(pictureFirst + int(d), row.lowestOn[d]);
     }
     out += "<tr><td>" + Cell(c.computer) + "</td><td class=\"n\">" + Number(row.daysShort) +
            "</td><td class=\"n\">" + Number(row.lowest) + " %</td><td>" + Day(row.shortSince) +
            "</td><td>" + (row.isNew ? "new" : "") + "</td><td>" + Cell(c.lastUser) + "</td><td>";
     out += "<svg class=\"week\" role=\"img\" width=\"" + Number(pictureWidth) +
            "\" height=\"12\" viewBox=\"0 0 " + Number(kPictureWeeks * kWeek) +
-           " 12\" preserveAspectRatio=\"none\"><title>" + Plural(shortDays, "day", "days") +
-           " short in the last 8 weeks</title><rect class=\"frame\" width=\"56\" height=\"12\"/>" +
+           " 12\" preserveAspectRatio=\"none\"><title>" +
+           Plural(static_cast<long long>(days.size()), "day", "days") +
+           " short in the last 8 weeks</title><rect class=\"frame\" width=\"" +
+           Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>" +
            Runs(days, pictureFirst, 6) + "</svg></td><td>";
-    if (c.doubts != 0)
-      out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(c.doubts)) + "</span>";
-    out += "</td></tr>\n";
+    out += DoubtCell(c.doubts) + "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
 }
@@ -446,8 +449,7 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
     out += "</td><td>";
     out += Thresholds(r);
     out += "</td><td>";
-    if (r.doubts != 0)
-      out += "<span class=\"doubt\">" + HtmlText(DoubtsInWords(r.doubts)) + "</span>";
+    out += DoubtCell(r.doubts);
     out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
