@@ -108,32 +108,13 @@ std::string DoubtsInWords(unsigned doubts) {
   return out;
 }
 
-namespace {
-
-// Whether two names are one computer's, as the report folds names: ASCII
-// ones compared in any case without building a string.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() == b.size()) {
-    bool ascii = true, same = true;
-    for (std::size_t i = 0; i < a.size() && ascii; ++i) {
-      const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-      ascii = x < 0x80 && y < 0x80;
-      const bool letter = (x | 0x20) >= 'a' && (x | 0x20) <= 'z';
-      if (x != y && !(letter && (x | 0x20) == (y | 0x20))) same = false;
-    }
-    if (ascii) return same;
-  }
-  return Fold(a) == Fold(b);
-}
-
-}  // namespace
-
 unsigned SenderDoubts(const Sender& sender, std::string_view computer, long long recordSeconds) {
   unsigned doubts = 0;
   if (!sender.comm.empty() && sender.comm != "corvane") doubts |= kOtherSender;
   if (!sender.host.empty()) {
     const std::string_view host = std::string_view(sender.host).substr(0, sender.host.find('.'));
-    if (!SameName(host, computer)) doubts |= kOtherHost;
+    std::string buffer;
+    if (!FoldsTo(host, Folded(computer, buffer))) doubts |= kOtherHost;
   }
   if (sender.realtime >= 0) {
     const long long apart = sender.realtime / 1000000 - recordSeconds;

@@ -175,8 +175,11 @@ std::string UpperAscii(std::string text);
 // i taken for I, so that LAB-İ, LAB-ı, lab-i and LAB-I are one computer.
 std::string Fold(std::string_view utf8);
 
-// Whether the name folds to `folded`, without a string made where the name
-// needs no folding.
+// The name folded, without a string made where it needs no folding (the
+// program writes names in capitals): the name itself, else `buffer`.
+std::string_view Folded(std::string_view name, std::string& buffer);
+
+// Whether the name folds to `folded`, likewise.
 bool FoldsTo(std::string_view name, std::string_view folded);
 
 // Adds records one by one, per user: memory grows with the users and the
