@@ -93,31 +93,14 @@ login 0 "a login shell with a display in an X11 session" $'echo x11-login; exit\
   /usr/sbin/chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root TERM=dumb DISPLAY=:7 \
   XDG_SESSION_TYPE=x11 bash -l -i
 [[ "$screen" == *x11-login* ]] || fail "the X11 session's login shell did not run: $screen"
-cat >"$root/tmp/xterm.py" <<'PY'
-import os, pty, sys
-pid, fd = pty.fork()
-if pid == 0:
-    os.execv("/bin/bash", ["-bash", "-i"])
-os.write(fd, b"echo xterm-shell-ran; exit\n")
-out = b""
-while True:
-    try:
-        chunk = os.read(fd, 4096)
-    except OSError:
-        break
-    if not chunk:
-        break
-    out += chunk
-os.waitpid(pid, 0)
-sys.stdout.write(out.decode(errors="replace"))
-PY
-mkdir -p "$root/usr/local/bin"
-ln -sf /usr/bin/python3 "$root/usr/local/bin/xterm"
-out=$(timeout 60 chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root TERM=dumb /usr/local/bin/xterm /tmp/xterm.py </dev/null 2>&1) ||
+# The terminal emulator: the pty runner under the name xterm, as the
+# kernel names a program after the file it was started from.
+ln -s /usr/bin/python3 "$SCRATCH/xterm"  # Debian's own, which no shim stands for
+out=$(TYPE_AHEAD=$'echo xterm-shell-ran; exit\n' "$SCRATCH/xterm" "$here/tty_notice.py" enter \
+  /usr/sbin/chroot "$root" env -i PATH=/usr/bin:/bin HOME=/root TERM=dumb bash -l -i 2>&1) ||
   fail "the terminal window: $out"
-[[ "$out" == *xterm-shell-ran* ]] || fail "the terminal window's shell did not run: $out"
+[[ "$out" == *xterm-shell-ran* && "$out" == *"status 0"* ]] || fail "the terminal window's shell: $out"
 expect_lines "$log" "$count" "a terminal window's login shell (xterm -ls)"
-rm -f "$root/usr/local/bin/xterm"
 
 # zsh: Debian's zsh reads no /etc/profile; the documented line in zsh's own
 # /etc/zsh/zprofile hooks it.
