@@ -40,9 +40,9 @@ std::string Shown(const std::string& text) {
 
 // An error in a key's value: the key counts as set there (the checks of the
 // settings as a whole say nothing more of it).
-void Refuse(Value& slot, const Origin& origin, std::vector<Error>& errors, Error error) {
+void Refuse(Value& slot, std::vector<Error>& errors, Error error) {
   slot.text.clear();
-  slot.origin = origin;
+  slot.origin = error.origin;
   slot.refused = true;
   errors.push_back(std::move(error));
 }
@@ -121,13 +121,12 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
     const std::size_t close = value.find(value[0], 1);
     if (close == std::string::npos) {
-      Refuse(*slot, origin, errors,
+      Refuse(*slot, errors,
              {origin, key + ": a quote that is not closed on the line: " + Shown(value)});
       return;
     }
     if (!OnlyComment(value.substr(close + 1))) {
-      Refuse(*slot, origin, errors,
-             {origin, key + ": text after the closing quote: " + Shown(value)});
+      Refuse(*slot, errors, {origin, key + ": text after the closing quote: " + Shown(value)});
       return;
     }
     value = value.substr(1, close - 1);
@@ -136,7 +135,7 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
     std::size_t blank = 0;
     while (blank < value.size() && !IsBlank(value[blank])) ++blank;
     if (!OnlyComment(value.substr(blank))) {
-      Refuse(*slot, origin, errors,
+      Refuse(*slot, errors,
              {origin, key + ": a value with a space or a tab needs quotes: " + Shown(value)});
       return;
     }
@@ -145,7 +144,7 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   for (char raw : value) {
     const auto c = static_cast<unsigned char>(raw);
     if ((c < 0x20 && c != '\t') || c == 0x7f) {
-      Refuse(*slot, origin, errors, {origin, key + ": a control character in " + Shown(value)});
+      Refuse(*slot, errors, {origin, key + ": a control character in " + Shown(value)});
       return;
     }
   }
@@ -155,7 +154,7 @@ void ReadLine(std::string line, const Origin& origin, Settings& settings,
   // LOGPATH=/srv/logs/$(hostname).log is told how the program writes one
   // log per computer itself.
   if (!literal && value.find_first_of("$`") != std::string::npos) {
-    Refuse(*slot, origin, errors, {origin, NotExpanded(key, value)});
+    Refuse(*slot, errors, {origin, NotExpanded(key, value)});
     return;
   }
   slot->text = value;
@@ -186,7 +185,7 @@ void CheckSettings(const Settings& settings, std::vector<Error>& errors,
 
   // A threshold is checked where the check needs it, or where one is written.
   const std::string& threshold = settings.threshold.text;
-  if (!on && threshold.empty() && !settings.threshold.refused) return;
+  if (!on && threshold.empty()) return;
   if (!settings.threshold.refused) {
     bool digits =
         !threshold.empty() && threshold.size() <= std::size_t(record_format::kThresholdDigits);
