@@ -62,7 +62,8 @@ std::optional<Process> LinuxSystem::Read(pid_t pid) const {
     return std::nullopt;
   Process process;
   const std::size_t open = stat.find('(');
-  if (open != std::string::npos && open < close) process.name = stat.substr(open + 1, close - open - 1);
+  if (open != std::string::npos && open < close)
+    process.name = stat.substr(open + 1, close - open - 1);
   process.pid = pid;
   process.parent = static_cast<pid_t>(parent);
   process.session = static_cast<pid_t>(session);

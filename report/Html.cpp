@@ -188,9 +188,8 @@ std::string Legend() {
 }
 
 void ShortNow(std::string& out, const Overview& o) {
-  out +=
-      "<section aria-labelledby=\"now\">\n<h2 id=\"now\">Short of space now: " + Day(o.last - (kWeek - 1)) +
-      " to " + Day(o.last) + "</h2>\n<p>";
+  out += "<section aria-labelledby=\"now\">\n<h2 id=\"now\">Short of space now: " +
+         Day(o.last - (kWeek - 1)) + " to " + Day(o.last) + "</h2>\n<p>";
   out += Plural(o.thisWeek.shortNow, "computer", "computers") +
          " short (the week before: " + Number(o.lastWeek.shortNow) + "), " +
          Number(o.thisWeek.fresh) + " of them new (" + Number(o.lastWeek.fresh) + "), " +
@@ -221,8 +220,8 @@ void ShortNow(std::string& out, const Overview& o) {
            " 12\" preserveAspectRatio=\"none\"><title>" +
            Plural(static_cast<long long>(days.size()), "day", "days") +
            " short in the last 8 weeks</title><rect class=\"frame\" width=\"" +
-           Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>" +
-           Runs(days, pictureFirst, 6) + "</svg></td><td>";
+           Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>" + Runs(days, pictureFirst, 6) +
+           "</svg></td><td>";
     out += DoubtCell(c.doubts) + "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";

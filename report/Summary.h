@@ -107,12 +107,12 @@ class Calendar {
   // A day the table does not hold yet.
   void Grow(int day, std::uint8_t lowest);
 
-  int date_ = 0, day_ = 0;   // the run's day, as DateKey and DayNumber
-  unsigned run_ = 0;         // its records so far (0: no run)
-  std::uint8_t lowest_ = 0;  // the lowest threshold in it
-  unsigned busiest_ = 0;     // the most records a run ended held
-  int base_ = 0;                     // the day of dense_[0]
-  std::vector<std::uint8_t> dense_;  // each day's lowest threshold
+  int date_ = 0, day_ = 0;                         // the run's day, as DateKey and DayNumber
+  unsigned run_ = 0;                               // its records so far (0: no run)
+  std::uint8_t lowest_ = 0;                        // the lowest threshold in it
+  unsigned busiest_ = 0;                           // the most records a run ended held
+  int base_ = 0;                                   // the day of dense_[0]
+  std::vector<std::uint8_t> dense_;                // each day's lowest threshold
   std::vector<std::pair<int, std::uint8_t>> far_;  // in order of the day
 };
 

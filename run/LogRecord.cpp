@@ -29,9 +29,9 @@ bool IsControl(wchar_t c) {
 // one name is made to look like another.
 bool IsHostileFormat(wchar_t c) {
   const auto u = static_cast<std::uint32_t>(c);
-  return (u >= 0x80 && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) ||
-         (u >= 0x2066 && u <= 0x2069) || (u >= 0x200B && u <= 0x200F) || u == 0x2028 ||
-         u == 0x2029 || (u >= 0x2060 && u <= 0x2064) || u == 0x061C || u == 0xFEFF || u == 0xAD;
+  return (u >= 0x80 && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+         (u >= 0x200B && u <= 0x200F) || u == 0x2028 || u == 0x2029 ||
+         (u >= 0x2060 && u <= 0x2064) || u == 0x061C || u == 0xFEFF || u == 0xAD;
 }
 
 // A line break or other control character inside a field would split or

@@ -50,8 +50,8 @@ TEST(LoginSettings, TakesWhatAnAdministratorWrites) {
       {"MODE=3\nTHRESHOLD=10\nLOGPATH='x:\\usrlogs\\n.log'\n", "3", "10", "x:\\usrlogs\\n.log"},
       // What a shell would take: a comment after the value, "export", a
       // byte order mark at the start, a quoted value with a comment after.
-      {"MODE=3   # 1 tell, 2 tell then log\nTHRESHOLD=10\t# percent\nLOGPATH=/l  #x\n", "3",
-       "10", "/l"},
+      {"MODE=3   # 1 tell, 2 tell then log\nTHRESHOLD=10\t# percent\nLOGPATH=/l  #x\n", "3", "10",
+       "/l"},
       {"export MODE=3\nexport\tTHRESHOLD=10\nexport LOGPATH=/l\n", "3", "10", "/l"},
       {"\xEF\xBB\xBFMODE=3\nTHRESHOLD=10\nLOGPATH=/l\n", "3", "10", "/l"},
       {"MODE='3' # quoted\nTHRESHOLD=\"10\"#\nLOGPATH=\"/a#b\"\n", "3", "10", "/a#b"},
@@ -89,7 +89,8 @@ TEST(LoginSettings, RefusesWhatTheCheckCannotRunWith) {
       {"MODE=1\nTHRESHOLD=0\n", 2, "not \"0\""},
       {"MODE=1\nTHRESHOLD=07\n", 2, "not \"07\""},
       {"MODE=1\nTHRESHOLD=-5\n", 2, "not \"-5\""},
-      {"MODE=1\nTHRESHOLD=$X\n", 2, "THRESHOLD: \"$X\" holds a $ or a ` that the shell once replaced"},
+      {"MODE=1\nTHRESHOLD=$X\n", 2,
+       "THRESHOLD: \"$X\" holds a $ or a ` that the shell once replaced"},
       // What the shell replaced, outside single quotes: refused, and per-host
       // logs pointed to the folder form.
       {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/share/usrlogs/$(hostname).log\n", 3,
@@ -109,7 +110,8 @@ TEST(LoginSettings, RefusesWhatTheCheckCannotRunWith) {
       {"MODE=3\nTHRESHOLD=10\n", 1, "MODE 3 writes a record and tells no one: it needs a LOGPATH"},
       {"MODE=3\nTHRESHOLD=10\nLOGPATH=\"/srv/my logs/c.log\"\n", 3,
        "LOGPATH cannot hold a space or a tab: \"/srv/my logs/c.log\""},
-      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/my\tlogs\n", 3, "a value with a space or a tab needs quotes"},
+      {"MODE=3\nTHRESHOLD=10\nLOGPATH=/srv/my\tlogs\n", 3,
+       "a value with a space or a tab needs quotes"},
       {"MODE=3 4\nTHRESHOLD=10\nLOGPATH=/l\n", 1, "needs quotes: \"3 4\""},
       {"MODE=\"3\" x\nTHRESHOLD=10\nLOGPATH=/l\n", 1, "text after the closing quote"},
       {"MODE=3\nTHRESHOLD=10\nLOGPATH=/l\nexport\n", 4, "not KEY=VALUE"},

@@ -466,14 +466,14 @@ TEST(Output, ControlsAndOverridesAreShownAsEscapes) {
        "\\x9b2J \\x85"},                                 // C1: CSI, NEL
       {"abc\xe2\x80\xaetxt", "abc\\u202etxt"},           // right-to-left override
       {"\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},  // isolates
-      {"\xe2\x80\xa9", "\\u2029"},                         // paragraph separator
+      {"\xe2\x80\xa9", "\\u2029"},                       // paragraph separator
       // What shows nothing: zero width space, soft hyphen, the byte order
       // mark, the Arabic letter mark, the word joiner.
-      {"A\xe2\x80\x8b" "B\xc2\xad" "C", "A\\u200bB\\u00adC"},
+      {"A\u200bB\u00adC", "A\\u200bB\\u00adC"},
       {"\xef\xbb\xbf\xd8\x9c\xe2\x81\xa0", "\\ufeff\\u061c\\u2060"},
       {"\xe2\x80\x8e\xe2\x80\x8f", "\\u200e\\u200f"},  // direction marks
-      {"x\xff\xc3", "x\\xff\\xc3"},                      // bytes of no character
-      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                  // a real U+FFFD
+      {"x\xff\xc3", "x\\xff\\xc3"},                    // bytes of no character
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},                // a real U+FFFD
   };
   for (const auto& c : cases) EXPECT_EQ(report::Shown(c.in), c.out) << c.in;
 }
