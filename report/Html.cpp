@@ -285,17 +285,28 @@ void Recovered(std::string& out, const Overview& o) {
   out += "</section>\n";
 }
 
+// How many computers each kind of doubt marks: " 2 computers: dated ...".
+std::string DoubtCounts(const Overview& o) {
+  std::string out;
+  for (int bit = 0; bit < kDoubtKinds; ++bit) {
+    const long long n = o.doubtedComputers[std::size_t(bit)];
+    if (n == 0) continue;
+    out += ' ';
+    out += Plural(n, "computer", "computers");
+    out += ": ";
+    out += DoubtWords(bit);
+    out += '.';
+  }
+  return out;
+}
+
 void Doubted(std::string& out, const Overview& o) {
   constexpr std::size_t kListed = 500;
   out +=
       "<section aria-labelledby=\"doubt\">\n<h2 id=\"doubt\">Records to doubt</h2>\n"
       "<p class=\"muted\">Whoever can write to a log or send to the system's log can forge a "
       "record. These are counted above as they are; check them before acting on them.";
-  for (int bit = 0; bit < kDoubtKinds; ++bit) {
-    const long long n = o.doubtedComputers[std::size_t(bit)];
-    if (n == 0) continue;
-    out += " " + Plural(n, "computer", "computers") + ": " + DoubtWords(bit) + ".";
-  }
+  out += DoubtCounts(o);
   out += "</p>\n";
   if (o.doubted.empty()) {
     out += "<p class=\"muted\">None.</p>\n</section>\n";
@@ -422,6 +433,15 @@ std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long recor
   out += Plural(records, "record", "records") + " from " +
          Plural(static_cast<long long>(rows.size()), "computer", "computers") + ", " +
          Day(o.first) + " to " + Day(o.last) + "; report of " + Day(o.today) + ".</p>\n";
+  // What there is to doubt, on the first screen: each computer and why
+  // follow further down.
+  if (!o.doubted.empty()) {
+    out += "<p class=\"doubt\">";
+    out += Plural(static_cast<long long>(o.doubted.size()), "computer has", "computers have");
+    out += " records to doubt, counted all the same:";
+    out += DoubtCounts(o);
+    out += " Each is named further down, with its reasons.</p>\n";
+  }
 
   ShortNow(out, o);
   Trend(out, o);

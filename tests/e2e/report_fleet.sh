@@ -121,6 +121,11 @@ order = [text.find(h) for h in ["Short of space now", "Computers short per day",
                                 "Days short of space, per computer", "Per computer",
                                 "Lines that are no record"]]
 check(all(i >= 0 for i in order) and order == sorted(order), f"the sections' order {order}")
+# The first screen says what there is to doubt, before the list.
+top = text[:order[0]]
+check("7 computers have records to doubt, counted all the same" in top and
+      "1 computer: more than 96 records on one day." in top and
+      "4 computers: a name that looks like another computer's." in top, f"the page's top: {top}")
 section = text[order[0]:order[1]]
 at = [section.find(name + " ") for name in names]
 check(all(i >= 0 for i in at) and at == sorted(at), f"the page's rows {at}")
