@@ -341,6 +341,9 @@ text = open(out, encoding="utf-8", newline="").read()
 text = re.sub(r', "doubts": \["other-file"\]', "", text)
 text = re.sub(r'<span class="doubt">in the log of another computer</span>', "", text)
 text = re.sub(r'<section aria-labelledby="doubt">.*?</section>\n', "", text, flags=re.S)
+text = re.sub(r'<p class="doubt">\d+ computers? ha(s|ve) records to doubt, counted all the same: '
+              r'\d+ computers?: in the log of another computer\. Each is named further down, '
+              r'with its reasons\.</p>\n', "", text)
 open(out, "w", encoding="utf-8", newline="").write(text)
 lines = open(err, encoding="utf-8").read().splitlines(True)
 open(err, "w", encoding="utf-8").write("".join(
