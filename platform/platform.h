@@ -151,14 +151,6 @@ bool EndsWithPathSeparator(const std::wstring& path);
 // takes a lock of the C runtime's: on Linux they run in a child process
 // forked from a program that may have threads (see RunWithDeadline).
 
-// The byte-range lock that a record is appended under, the same on every
-// platform, so that Linux and Windows workstations writing one shared log
-// take turns: one byte far past any real end of a log (2 GiB less 16 bytes),
-// inside the 32-bit offsets that FAT, Windows 95 and 32-bit file offsets
-// can lock. A file server enforces such a lock between its clients.
-constexpr DWORD kLogLockOffset = 0x7FFFFFF0u;
-constexpr DWORD kLogLockLength = 1;
-
 // A log file's name as this system opens it, worked out before any I/O.
 // Throws when the path names nothing that can be opened here (another drive
 // letter or a share on Linux; a character the code page lacks on Windows).
@@ -180,13 +172,19 @@ struct LogFile {
 bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept;
 
 enum class LockAnswer {
-  Held,         // the log's lock is ours
+  Held,         // the byte's lock is ours
   Busy,         // another process holds it
   Unavailable,  // the file system keeps no locks, or would not say
 };
-// Asks for the log's lock once, without waiting.
-LockAnswer TryLockLog(LogFile& file) noexcept;
-void UnlockLog(LogFile& file) noexcept;
+// Asks once, without waiting, for an exclusive lock of the one byte at
+// `offset` (which bytes mean what is the logic's), and lets it go. A file
+// server enforces such a lock between its clients.
+LockAnswer TryLockLog(LogFile& file, DWORD offset) noexcept;
+void UnlockLog(LogFile& file, DWORD offset) noexcept;
+// Whether another process holds a lock of the byte at `offset` now, leaving
+// none behind (where the system can only tell by taking it, it is let go at
+// once). False where it cannot be told.
+bool LogByteTaken(LogFile& file, DWORD offset) noexcept;
 
 // Moves to the end of the file as its server reports it now (not a size the
 // client cached) and gives that end. False when it cannot be told.
@@ -213,7 +211,9 @@ void Pause(DWORD milliseconds) noexcept;
 // child process (a process with a thread stuck in the kernel cannot end),
 // which keeps none of the caller's descriptors; on Windows in a thread.
 using Work = bool (*)(void* context) noexcept;
-enum class WorkResult { Succeeded, Failed, Late };
+// NotStarted: the system would start no child or thread (a process limit),
+// and the work has not run.
+enum class WorkResult { Succeeded, Failed, Late, NotStarted };
 WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept;
 
 // ---- the system's log -------------------------------------------------------

@@ -1,6 +1,6 @@
-// How a record is appended to a log that many workstations share: under the
-// log's lock where the file system keeps locks, at the end the server
-// reports, in one write, all of it within a deadline.
+// How a record is appended to a log that many workstations share: in its
+// turn where the file system keeps locks, at the end the server reports, in
+// one write, all of it within a deadline.
 #include "run/Module1.h"
 
 namespace Module1 {
@@ -21,27 +21,31 @@ struct AppendJob {
 // The jobs whose deadline passed, kept for as long as their work may run.
 AppendJob* abandoned = nullptr;
 
-// Waits for the log's lock while it keeps changing hands. The sign that it
-// does is the log's end moving: every holder appends a record before it
-// lets go. A holder that keeps the lock for kLogStallMs with the end
-// standing still is stuck (or holds it on purpose), and the record goes in
-// without the lock, as on a file system that keeps none; so does a record
-// whose turn has not come after kLogLockWaitMs. True when the lock is ours.
-bool WaitForLock(platform::LogFile& file) noexcept {
-  const DWORD start = platform::TickCount();
-  DWORD moved = start;
+// Which lock a record is appended under.
+enum class Hold { Turn, Fallback, None };
+
+// Whether the lock of the turn was taken afresh at this end: its holder
+// holds the end's ticket. Where someone holds the sentinel too, every byte
+// is theirs and a ticket tells nothing.
+bool NewHolderAt(platform::LogFile& file, std::uint64_t end) noexcept {
+  return !platform::LogByteTaken(file, kLogSentinelByte) &&
+         platform::LogByteTaken(file, LogTicketByte(end));
+}
+
+// Once the turn is given up: the fallback's lock, waited for while the
+// log's end moves (only appends move it then), for kLogFallbackStallMs
+// standing still at most and within the turn's whole wait. Nothing to wait
+// for when one process holds the whole file.
+Hold WaitForFallback(platform::LogFile& file, DWORD start) noexcept {
+  if (platform::LogByteTaken(file, kLogSentinelByte)) return Hold::None;
+  DWORD moved = platform::TickCount();
   std::uint64_t seen = 0;
   bool known = platform::SeekLogEnd(file, seen);
   DWORD pause = 1;
   for (;;) {
-    switch (platform::TryLockLog(file)) {
-      case platform::LockAnswer::Held:
-        return true;
-      case platform::LockAnswer::Unavailable:
-        return false;
-      case platform::LockAnswer::Busy:
-        break;
-    }
+    const platform::LockAnswer answer = platform::TryLockLog(file, kLogFallbackByte);
+    if (answer == platform::LockAnswer::Held) return Hold::Fallback;
+    if (answer == platform::LockAnswer::Unavailable) return Hold::None;
     const DWORD now = platform::TickCount();
     std::uint64_t end = 0;
     if (platform::SeekLogEnd(file, end) && (!known || end != seen)) {
@@ -49,7 +53,46 @@ bool WaitForLock(platform::LogFile& file) noexcept {
       known = true;
       moved = now;
     }
-    if (now - moved >= kLogStallMs || now - start >= kLogLockWaitMs) return false;
+    if (now - moved >= kLogFallbackStallMs || now - start >= kLogLockWaitMs) return Hold::None;
+    platform::Pause(pause);
+    if (pause < 32) pause *= 2;
+  }
+}
+
+// Waits for the turn while it keeps changing hands. The sign that it does
+// is a new holder at a new end: every holder appends a record before it
+// lets go, and holds the ticket of the end it found meanwhile. The end
+// moving by itself is no sign: runs that gave up on a stuck holder move it
+// too. A holder that keeps the turn for kLogStallMs with no new holder
+// after it is stuck (or holds it on purpose); so is one whose queue has not
+// brought the turn here after kLogLockWaitMs. Then the record goes in under
+// the fallback's lock, or, where that cannot be had either, without a lock,
+// as on a file system that keeps none.
+Hold WaitForTurn(platform::LogFile& file) noexcept {
+  const DWORD start = platform::TickCount();
+  DWORD changed = start;
+  std::uint64_t seen = 0;
+  bool known = platform::SeekLogEnd(file, seen);
+  DWORD pause = 1;
+  for (;;) {
+    switch (platform::TryLockLog(file, kLogTurnByte)) {
+      case platform::LockAnswer::Held:
+        return Hold::Turn;
+      case platform::LockAnswer::Unavailable:
+        return Hold::None;
+      case platform::LockAnswer::Busy:
+        break;
+    }
+    const DWORD now = platform::TickCount();
+    std::uint64_t end = 0;
+    if (platform::SeekLogEnd(file, end) && (!known || end != seen) && NewHolderAt(file, end)) {
+      seen = end;
+      known = true;
+      changed = now;
+    }
+    if (now - changed >= kLogStallMs || now - start >= kLogLockWaitMs) {
+      return WaitForFallback(file, start);
+    }
     platform::Pause(pause);
     if (pause < 32) pause *= 2;
   }
@@ -60,12 +103,22 @@ bool AppendNow(void* context) noexcept {
   platform::LogFile file;
   if (!platform::OpenLogFile(job.name.c_str(), job.everyUser, file)) return false;
   // A handle that appends by itself cannot lock, and needs no end found.
-  const bool locked = !file.appendsItself && WaitForLock(file);
+  const Hold hold = file.appendsItself ? Hold::None : WaitForTurn(file);
   std::uint64_t end = 0;
+  bool ticket = false;
   if (!file.appendsItself && !platform::SeekLogEnd(file, end)) {
-    if (locked) platform::UnlockLog(file);
+    if (hold == Hold::Turn) platform::UnlockLog(file, kLogTurnByte);
+    if (hold == Hold::Fallback) platform::UnlockLog(file, kLogFallbackByte);
     platform::CloseLog(file);
     return false;
+  }
+  if (hold == Hold::Turn) {
+    // Where a waiter has the ticket for a moment to see whether it is
+    // held (Windows can tell no other way), once more.
+    for (int attempt = 0; attempt < 2 && !ticket; ++attempt) {
+      if (attempt > 0) platform::Pause(1);
+      ticket = platform::TryLockLog(file, LogTicketByte(end)) == platform::LockAnswer::Held;
+    }
   }
   // One write of the whole line. A write cut short (the disk is full) is
   // not resumed, nor is the part written taken back: without a lock,
@@ -73,7 +126,9 @@ bool AppendNow(void* context) noexcept {
   const bool whole = platform::WriteLog(file, job.bytes.data(), DWORD(job.bytes.size()));
   // Letting go after the write makes a network client send the record to
   // the server first, so the next holder's end lies past it.
-  if (locked) platform::UnlockLog(file);
+  if (ticket) platform::UnlockLog(file, LogTicketByte(end));
+  if (hold == Hold::Turn) platform::UnlockLog(file, kLogTurnByte);
+  if (hold == Hold::Fallback) platform::UnlockLog(file, kLogFallbackByte);
   const bool closed = platform::CloseLog(file);
   return whole && closed;
 }
@@ -84,6 +139,13 @@ bool AppendRecord(const std::wstring& path, const std::wstring& line, bool every
   auto* job =
       new AppendJob{platform::LogFileSystemName(path), platform::ToAnsi(line) + "\r\n", everyUser};
   const platform::WorkResult result = platform::RunWithDeadline(AppendNow, job, kLogDeadlineMs);
+  if (result == platform::WorkResult::NotStarted) {
+    // No child or thread to be had (a process limit): the record is worth
+    // more than the deadline here.
+    const bool done = AppendNow(job);
+    delete job;
+    return done;
+  }
   if (result == platform::WorkResult::Late) {
     job->next = abandoned;
     abandoned = job;

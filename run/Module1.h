@@ -116,18 +116,43 @@ std::wstring LogFileName(const std::wstring& computer);
 // How long a record's append may take, from opening the log to closing it:
 // what a login waits at most for a file server that has stopped answering
 // (the kernel's and the redirector's own timeouts run to tens of seconds).
-// Within it, the lock is waited for at most kLogLockWaitMs in all: at 10 to
+// Within it, the turn is waited for at most kLogLockWaitMs in all: at 10 to
 // 20 ms a record over a network, a queue of some 450 to 900 logins at the
 // same moment, and the last second is left for the write and the close. A
-// lock that one holder keeps for kLogStallMs while the log's end stands
-// still is given up.
+// turn that no new holder has taken for kLogStallMs is given up; so is the
+// wait among those that gave up, once the log's end has stood still for
+// kLogFallbackStallMs.
 inline constexpr platform::DWORD kLogDeadlineMs = 10000;
 inline constexpr platform::DWORD kLogLockWaitMs = 9000;
 inline constexpr platform::DWORD kLogStallMs = 2000;
+inline constexpr platform::DWORD kLogFallbackStallMs = 500;
 
-// Appends the record and CR LF to the log file: under the log's lock while
-// it changes hands (given up when one holder keeps it with no progress), at
-// the end the server reports, in one write, within kLogDeadlineMs. True when
+// The bytes of a log that an append locks, one each, far past any real end
+// of a log and inside the 32-bit offsets that FAT, Windows 95 and 32-bit
+// file offsets can lock; the same on every platform, so that Linux and
+// Windows workstations writing one shared log take turns.
+// - kLogTurnByte (2 GiB less 16 bytes): the turn; its holder appends.
+// - kLogFallbackByte: held by a run that gave up waiting for the turn while
+//   it appends, so that such runs append one at a time among themselves.
+// - kLogSentinelByte: no run locks it; held, it tells of someone who holds
+//   far more than a run does (the whole file), whose bytes tell nothing.
+// - A ticket: the holder of the turn also holds the ticket of the end it
+//   found (LogTicketByte), so that a waiter that sees the end move can tell
+//   a new holder from records that runs which gave up appended meanwhile.
+inline constexpr platform::DWORD kLogTurnByte = 0x7FFFFFF0u;
+inline constexpr platform::DWORD kLogFallbackByte = 0x7FFFFFF1u;
+inline constexpr platform::DWORD kLogSentinelByte = 0x7FFFFFF2u;
+inline constexpr platform::DWORD kLogTicketFirstByte = 0x7FFE0000u;
+inline constexpr platform::DWORD kLogTickets = 65521;  // a prime: every end's remainder is used
+constexpr platform::DWORD LogTicketByte(std::uint64_t end) {
+  return kLogTicketFirstByte + platform::DWORD(end % kLogTickets);
+}
+
+// Appends the record and CR LF to the log file: in its turn while the turn
+// changes hands (given up when one holder keeps it, the record then appended
+// one at a time with others that gave up), at the end the server reports,
+// in one write, within kLogDeadlineMs; in this process where no child or
+// thread can be started. True when
 // the whole line was written and the file closed in time; throws when the
 // path or the line has no form on this system. `everyUser`: a file it
 // creates can be appended to by every user of this computer.

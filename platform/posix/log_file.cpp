@@ -21,12 +21,12 @@ bool HasDriveLetter(const std::wstring& path) {
          ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
 }
 
-struct flock LockRange(short type) {
+struct flock LockRange(short type, DWORD offset) {
   struct flock range {};
   range.l_type = type;
   range.l_whence = SEEK_SET;
-  range.l_start = off_t(kLogLockOffset);
-  range.l_len = off_t(kLogLockLength);
+  range.l_start = off_t(offset);
+  range.l_len = 1;
   return range;
 }
 
@@ -112,8 +112,8 @@ bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
   return true;
 }
 
-LockAnswer TryLockLog(LogFile& file) noexcept {
-  struct flock range = LockRange(F_WRLCK);
+LockAnswer TryLockLog(LogFile& file, DWORD offset) noexcept {
+  struct flock range = LockRange(F_WRLCK, offset);
   // F_SETLK: the kernel's NFS and SMB clients ask the server, which grants
   // it to one client at a time.
   int rc;
@@ -127,9 +127,21 @@ LockAnswer TryLockLog(LogFile& file) noexcept {
   return LockAnswer::Unavailable;
 }
 
-void UnlockLog(LogFile& file) noexcept {
-  struct flock range = LockRange(F_UNLCK);
+void UnlockLog(LogFile& file, DWORD offset) noexcept {
+  struct flock range = LockRange(F_UNLCK, offset);
   fcntl(Descriptor(file), F_SETLK, &range);
+}
+
+// F_GETLK: the NFS client asks the server (LOCKT), the SMB client tries the
+// lock there and lets it go; the holder's pid means nothing then, and is
+// not asked for.
+bool LogByteTaken(LogFile& file, DWORD offset) noexcept {
+  struct flock range = LockRange(F_WRLCK, offset);
+  int rc;
+  do {
+    rc = fcntl(Descriptor(file), F_GETLK, &range);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 && range.l_type != F_UNLCK;
 }
 
 // The size as the server has it: AT_STATX_FORCE_SYNC makes the kernel's NFS
@@ -220,7 +232,7 @@ namespace {
 
 WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) return WorkResult::Failed;
+  if (pipe2(ends, O_CLOEXEC) != 0) return WorkResult::NotStarted;
   // Above the standard descriptors, which the child replaces (they may be
   // closed in this process, and the pipe then got their numbers).
   for (int& fd : ends) {
@@ -234,7 +246,7 @@ WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcep
     for (int fd : ends) {
       if (fd >= 0) close(fd);
     }
-    return WorkResult::Failed;
+    return WorkResult::NotStarted;
   }
   const pid_t child = fork();
   if (child == 0) {
@@ -244,7 +256,7 @@ WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcep
   close(ends[1]);
   if (child < 0) {
     close(ends[0]);
-    return WorkResult::Failed;
+    return WorkResult::NotStarted;
   }
   // The child's answer, or its end (the pipe closes), within the time.
   const DWORD start = TickCount();

@@ -287,15 +287,29 @@ bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
 
 // LockFile does not wait (LockFileEx, which can, is a stub on 95, 98 and
 // ME); the logic asks again as it sees fit.
-LockAnswer TryLockLog(LogFile& file) noexcept {
-  if (LockFile(HandleOf(file), kLogLockOffset, 0, kLogLockLength, 0)) return LockAnswer::Held;
+LockAnswer TryLockLog(LogFile& file, DWORD offset) noexcept {
+  if (LockFile(HandleOf(file), offset, 0, 1, 0)) return LockAnswer::Held;
   // ERROR_LOCK_VIOLATION: another handle holds it; ERROR_NOT_SUPPORTED or
   // ERROR_INVALID_FUNCTION: a file system that keeps no locks.
   return GetLastError() == ERROR_LOCK_VIOLATION ? LockAnswer::Busy : LockAnswer::Unavailable;
 }
 
-void UnlockLog(LogFile& file) noexcept {
-  UnlockFile(HandleOf(file), kLogLockOffset, 0, kLogLockLength, 0);
+void UnlockLog(LogFile& file, DWORD offset) noexcept {
+  UnlockFile(HandleOf(file), offset, 0, 1, 0);
+}
+
+// Windows can only tell by taking the lock, which is let go at once.
+bool LogByteTaken(LogFile& file, DWORD offset) noexcept {
+  switch (TryLockLog(file, offset)) {
+    case LockAnswer::Held:
+      UnlockLog(file, offset);
+      return false;
+    case LockAnswer::Busy:
+      return true;
+    case LockAnswer::Unavailable:
+      break;
+  }
+  return false;
 }
 
 // The redirector asks the server for the size at a seek to the end, whatever
@@ -349,12 +363,12 @@ struct Worker {
 // its own timeouts) and ends with the process; its Worker is never freed.
 WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept {
   Worker* worker = new (std::nothrow) Worker{work, context, false};
-  if (worker == nullptr) return WorkResult::Failed;
+  if (worker == nullptr) return WorkResult::NotStarted;
   ::DWORD id = 0;  // Windows 95 requires somewhere to write it
   const HANDLE thread = CreateThread(nullptr, 0, RunWorker, worker, 0, &id);
   if (thread == nullptr) {
     delete worker;
-    return WorkResult::Failed;
+    return WorkResult::NotStarted;
   }
   const ::DWORD waited = WaitForSingleObject(thread, milliseconds);
   CloseHandle(thread);

@@ -1,5 +1,7 @@
 #include "tests/fake/fake_platform.h"
 
+#include "run/Module1.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -183,17 +185,40 @@ fake::LockStep CurrentStep() {
 }
 }  // namespace
 
-LockAnswer TryLockLog(LogFile&) noexcept {
-  S().calls.push_back("lock");
-  ++S().log.lockAsks;
-  const LockAnswer answer = CurrentStep().answer;
-  S().log.held = answer == LockAnswer::Held;
+LockAnswer TryLockLog(LogFile&, DWORD offset) noexcept {
+  const fake::LockStep step = CurrentStep();
+  LockAnswer answer;
+  if (offset == Module1::kLogTurnByte) {
+    S().calls.push_back("lock");
+    ++S().log.lockAsks;
+    answer = step.answer;
+  } else if (offset == Module1::kLogFallbackByte) {
+    S().calls.push_back("lock fallback");
+    answer = step.fallback;
+  } else {
+    S().calls.push_back("lock ticket");
+    answer = step.answer == LockAnswer::Unavailable ? LockAnswer::Unavailable
+             : step.wholeFile                       ? LockAnswer::Busy
+                                                    : LockAnswer::Held;
+  }
+  if (answer == LockAnswer::Held) S().log.held[offset] = true;
   return answer;
 }
 
-void UnlockLog(LogFile&) noexcept {
-  S().calls.push_back("unlock");
-  S().log.held = false;
+void UnlockLog(LogFile&, DWORD offset) noexcept {
+  S().calls.push_back(offset == Module1::kLogTurnByte       ? "unlock"
+                      : offset == Module1::kLogFallbackByte ? "unlock fallback"
+                                                            : "unlock ticket");
+  S().log.held.erase(offset);
+}
+
+// The sentinel is held with the whole file; a ticket by the turn's holder
+// when it took the turn at the present end, or with the whole file.
+bool LogByteTaken(LogFile&, DWORD offset) noexcept {
+  const fake::LockStep step = CurrentStep();
+  if (S().log.held.count(offset) != 0) return false;  // this run's own
+  if (step.wholeFile) return true;
+  return offset == Module1::LogTicketByte(step.end) && step.holderAtEnd;
 }
 
 bool SeekLogEnd(LogFile&, std::uint64_t& end) noexcept {
@@ -210,7 +235,17 @@ bool WriteLog(LogFile&, const char* data, DWORD size) noexcept {
   if (bytes.size() < 2 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
   bytes.resize(bytes.size() - 2);
   S().appends.push_back({logPath, FromAnsi(bytes)});
-  S().log.wroteLocked = S().log.held;
+  const auto& held = S().log.held;
+  S().log.wroteUnder = held.count(Module1::kLogTurnByte)       ? "turn"
+                       : held.count(Module1::kLogFallbackByte) ? "fallback"
+                                                               : "";
+  S().log.ticketAtWrite.reset();
+  for (const auto& [byte, _] : held) {
+    if (byte >= Module1::kLogTicketFirstByte &&
+        byte < Module1::kLogTicketFirstByte + Module1::kLogTickets) {
+      S().log.ticketAtWrite = byte;
+    }
+  }
   return true;
 }
 
@@ -231,6 +266,7 @@ void Pause(DWORD milliseconds) noexcept {
 // The work runs to its end; when it took longer than the time given, the
 // caller has gone on without it.
 WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept {
+  if (S().noChildren) return WorkResult::NotStarted;
   const DWORD start = S().ticks;
   const bool ok = work(context);
   if (S().ticks - start > milliseconds) return WorkResult::Late;

@@ -25,11 +25,17 @@ struct Append {
   std::wstring path, record;
 };
 
-// What the log's lock answers, and the log's end as the server has it
-// (another holder's records land while the lock is theirs).
+// What the log's turn answers, and the log's end as the server has it
+// (another holder's records land while the turn is theirs); whether the
+// turn's holder took it at that end (it holds the end's ticket); what the
+// fallback's lock answers; whether someone holds the whole file (every
+// byte but those this run holds).
 struct LockStep {
   platform::LockAnswer answer;
   std::uint64_t end = 0;
+  bool holderAtEnd = false;
+  platform::LockAnswer fallback = platform::LockAnswer::Held;
+  bool wholeFile = false;
 };
 
 // The log file as the fake's file server plays it.
@@ -42,10 +48,13 @@ struct Log {
   };
   bool seekFails = false, writeFails = false, closeFails = false;
   platform::DWORD openTakesMs = 0;  // a server that is slow to answer
-  // What happened: the locks asked for, whether the write was under the lock.
+  // What happened: the turns asked for, the bytes this run holds, which
+  // lock the write was under ("turn", "fallback" or ""), and the ticket it
+  // held then.
   std::size_t lockAsks = 0;
-  bool held = false;
-  bool wroteLocked = false;
+  std::map<platform::DWORD, bool> held;
+  std::string wroteUnder;
+  std::optional<platform::DWORD> ticketAtWrite;
   bool everyUser = false;
 };
 
@@ -71,6 +80,7 @@ struct State {
   bool boxFails = false;
   bool formFails = false;
   bool appendFails = false;  // the log cannot be opened
+  bool noChildren = false;   // the system starts no child process or thread
   Log log;
   platform::DWORD ticks = 0;           // the fake's monotonic clock: Pause moves it
   std::function<void()> whileBoxOpen;  // runs as the box is shown

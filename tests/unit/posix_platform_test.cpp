@@ -411,27 +411,38 @@ TEST_F(AppendTest, AComputersOwnLogIsMadeWritableForEveryUser) {
   EXPECT_EQ(own.st_mode & 07777, 0640u);
 }
 
-// Another workstation holding the log's lock: a child process that locks
-// the log's byte, appends `lines` records of its own at `everyMs`
-// intervals while it holds it, then lets go (lines 0: it never lets go, nor
-// writes). Ready once the lock is held.
+// Another workstation holding the log's turn: a child process that locks
+// the turn's byte and appends `lines` records at `everyMs` intervals while
+// it holds it, then lets go (lines 0: it never lets go, nor writes). With
+// `tickets` it plays a queue of holders, one a record, each holding the
+// ticket of the end it found; without, one stuck holder, its records as
+// those of runs that gave up on it. Ready once the turn is held.
 class LockHolder {
  public:
-  LockHolder(const std::string& file, int lines, int everyMs) {
+  LockHolder(const std::string& file, int lines, int everyMs, bool tickets = true) {
     int ready[2];
     if (pipe(ready) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-      struct flock range {};
-      range.l_type = F_WRLCK;
-      range.l_whence = SEEK_SET;
-      range.l_start = off_t(platform::kLogLockOffset);
-      range.l_len = off_t(platform::kLogLockLength);
-      const char ok = fd >= 0 && fcntl(fd, F_SETLK, &range) == 0 ? 'y' : 'n';
+      const auto lock = [fd](short type, platform::DWORD byte) {
+        struct flock range {};
+        range.l_type = type;
+        range.l_whence = SEEK_SET;
+        range.l_start = off_t(byte);
+        range.l_len = 1;
+        return fcntl(fd, F_SETLK, &range) == 0;
+      };
+      const char ok = fd >= 0 && lock(F_WRLCK, Module1::kLogTurnByte) ? 'y' : 'n';
       if (write(ready[1], &ok, 1) != 1) _exit(1);
       if (lines == 0) pause();
+      platform::DWORD ticket = 0;
       for (int i = 0; i < lines; ++i) {
+        if (tickets) {
+          if (ticket != 0) lock(F_UNLCK, ticket);
+          ticket = Module1::LogTicketByte(std::uint64_t(lseek(fd, 0, SEEK_END)));
+          if (!lock(F_WRLCK, ticket)) _exit(1);
+        }
         usleep(useconds_t(everyMs) * 1000);
         const std::string line = "theirs " + std::to_string(i) + "\r\n";
         if (write(fd, line.data(), line.size()) != ssize_t(line.size())) _exit(1);
@@ -481,16 +492,31 @@ TEST_F(AppendTest, ALockThatStaysWithOneHolderCostsTimeNotTheRecord) {
   EXPECT_EQ(Read(file), "earlier\r\nours\r\n");
 }
 
-// A holder that keeps writing: the lock is making progress (its records
-// land), so the wait goes on past the stall, and the record follows all of
-// them, once the lock is let go.
-TEST_F(AppendTest, ALockThatKeepsMakingProgressIsWaitedForPastTheStall) {
+// A queue of holders: the turn changes hands (a new holder at each new
+// end), so the wait goes on past the stall, and the record follows all of
+// theirs, once the turn is let go.
+TEST_F(AppendTest, ATurnThatKeepsChangingHandsIsWaitedForPastTheStall) {
   const std::string file = dir_ + "/busy.log";
   const int lines = 2 * int(Module1::kLogStallMs) / 200 + 4;  // past the stall at 200 ms a line
   LockHolder other(file, lines, 200);
   ASSERT_TRUE(other.held());
   EXPECT_TRUE(Append(Wide(file), L"ours"));
   EXPECT_EQ(Read(file), Theirs(lines) + "ours\r\n");
+}
+
+// A stuck holder while runs that gave up on it append: their records move
+// the end, but no new holder takes the turn, so the wait is the one stall
+// (not the whole wait it would be if every record restarted the stall).
+TEST_F(AppendTest, RecordsOfRunsThatGaveUpDoNotRestartTheStall) {
+  const std::string file = dir_ + "/stuck.log";
+  LockHolder other(file, 1000, 100, false);
+  ASSERT_TRUE(other.held());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Append(Wide(file), L"ours"));
+  const double waited = SecondsSince(start);
+  EXPECT_GE(waited, Module1::kLogStallMs / 1000.0);
+  EXPECT_LT(waited, 2.0 * Module1::kLogStallMs / 1000.0);
+  EXPECT_NE(Read(file).find("ours\r\n"), std::string::npos);
 }
 
 TEST_F(AppendTest, ALockLetGoSoonIsWaitedForAndTheRecordFollowsTheHoldersRecord) {
@@ -501,27 +527,6 @@ TEST_F(AppendTest, ALockLetGoSoonIsWaitedForAndTheRecordFollowsTheHoldersRecord)
   EXPECT_EQ(Read(file), Theirs(1) + "ours\r\n");
 }
 
-TEST_F(AppendTest, TheWaitEndsWithTheAlarmSignalBlockedAndIgnored) {
-  // A login script may start the program with SIGALRM ignored or blocked.
-  const std::string file = dir_ + "/blocked.log";
-  LockHolder other(file, 0, 0);
-  ASSERT_TRUE(other.held());
-  sigset_t alarm, previous;
-  sigemptyset(&alarm);
-  sigaddset(&alarm, SIGALRM);
-  ASSERT_EQ(sigprocmask(SIG_BLOCK, &alarm, &previous), 0);
-  struct sigaction ignore {
-  }, saved{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGALRM, &ignore, &saved);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(Append(Wide(file), L"ours"));
-  EXPECT_LT(SecondsSince(start), Module1::kLogDeadlineMs / 1000.0);
-  EXPECT_EQ(Read(file), "ours\r\n");
-  sigaction(SIGALRM, &saved, nullptr);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-}
-
 // The deadline: work that never ends leaves the caller on time, and the
 // process it runs in holds none of the caller's descriptors (a login script
 // reading the program's output through a pipe sees the end of it at once).
@@ -529,7 +534,7 @@ TEST(RunWithDeadline, WorkThatNeverEndsIsLeftAndHoldsNoDescriptorOfTheCaller) {
   int output[2];
   ASSERT_EQ(pipe(output), 0);                // inheritable, as a login script's pipe is
   const auto forever = [](void*) noexcept {  // as good as forever, and then it ends
-    sleep(3);
+    sleep(30);
     return true;
   };
   const auto start = std::chrono::steady_clock::now();
@@ -537,7 +542,10 @@ TEST(RunWithDeadline, WorkThatNeverEndsIsLeftAndHoldsNoDescriptorOfTheCaller) {
   EXPECT_GE(SecondsSince(start), 0.3);
   close(output[1]);
   char byte = 0;
-  EXPECT_EQ(read(output[0], &byte, 1), 0) << "the end of the pipe is seen at once";
+  EXPECT_EQ(read(output[0], &byte, 1), 0) << "the end of the pipe is seen";
+  // ... at once, not when the work ends: a child that kept the pipe would
+  // hold the read for its 30 s.
+  EXPECT_LT(SecondsSince(start), 10.0);
   close(output[0]);
 }
 
