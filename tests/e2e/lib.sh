@@ -315,24 +315,29 @@ unmount_netfs() {
 # logins ROUNDS PER COMMAND...: four workstations log in together, ROUNDS
 # times: each (host name WS1 to WS4, in a UTS namespace of its own) starts
 # PER runs of the command at the same moment, given the workstation's number
-# as the last argument.
+# as the last argument. The runs wait at a gate (a lock of a file) that opens
+# once all of them have said they are there.
 logins() {
-  local rounds=$1 per=$2 gate r i pids
+  local rounds=$1 per=$2 gate ready r i pids
   shift 2
-  gate=$(mktemp -u "${TMPDIR:-/tmp}/corvane-gate.XXXXXX")
+  gate=$(mktemp "${TMPDIR:-/tmp}/corvane-gate.XXXXXX")
+  ready=$gate.ready
   for r in $(seq 1 "$rounds"); do
-    mkfifo "$gate"
+    : >"$ready"
+    exec 8>"$gate"
+    flock -x 8
     pids=()
     for i in 1 2 3 4; do
-      unshare -u bash -c 'hostname "WS$1"; gate=$2 n=$3; shift 3
-        for _ in $(seq 1 "$n"); do (read -r _ <"$gate"; exec "$@") & done; wait' \
-        ws "$i" "$gate" "$per" "$@" "$i" &
+      unshare -u bash -c 'hostname "WS$1"; gate=$2 ready=$3 n=$4; shift 4
+        for _ in $(seq 1 "$n"); do (printf . >>"$ready"; flock -s "$gate" true; exec "$@") 8>&- & done; wait' \
+        ws "$i" "$gate" "$ready" "$per" "$@" "$i" 8>&- &
       pids+=($!)
     done
-    sleep 0.5
-    exec 7>"$gate"
-    exec 7>&-
+    for _ in $(seq 1 3000); do [ "$(stat -c %s "$ready")" -ge $((4 * per)) ] && break; sleep 0.02; done
+    [ "$(stat -c %s "$ready")" -ge $((4 * per)) ] || fail "logins: $(stat -c %s "$ready") of $((4 * per)) runs came to the gate"
+    flock -u 8
+    exec 8>&-
     wait "${pids[@]}"
-    rm -f "$gate"
   done
+  rm -f "$gate" "$ready"
 }

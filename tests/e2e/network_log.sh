@@ -41,7 +41,7 @@ mount_all() {
 # What workstation N runs: a plain appender, and the program (the log's
 # name in the share is LOG_IN).
 plain_append() { printf '%s\r\n' "12/18/2026,08:00:00,PLAIN,$(hostname),The Windows drive free space is below 99 % !" >>"$SCRATCH/ws$1/plain.log"; }
-check() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$corvane" 3 99 "$SCRATCH/ws$1/$LOG_IN" </dev/null; }
+check() { env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$corvane" 3 99 "${LOG_DIR:-$SCRATCH/ws$1}/$LOG_IN" </dev/null; }
 export -f plain_append check
 export corvane SCRATCH
 whole() { whole_records "$1" "$2" "$record_re"; }
@@ -69,31 +69,87 @@ whole server/corvane.log 240
 echo "locks passed, a storm of 240 logins at 10 ms a write: 240 of 240 records"
 mount_all pass
 
-# A lock that another workstation takes and never lets go (or holds on
-# purpose): the run waits for about the stall, then appends its record
-# without the lock, status 0, nothing printed, the log's earlier lines kept.
+# A workstation that takes the log's turn and never lets it go (it hung
+# holding it, or holds it on purpose), or holds the whole file. A lone run
+# waits for about the stall, then appends its record, status 0, nothing
+# printed, the log's earlier lines kept.
+# hold_log FILE byte|whole: another workstation's process holds it, until
+# release_log.
+hold_log() {
+  rm -f "$SCRATCH/held"
+  /usr/bin/python3 - "$1" "$2" "$SCRATCH/held" <<'PY' &
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT, 0o666)
+if sys.argv[2] == "byte":
+    fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
+else:
+    fcntl.lockf(fd, fcntl.LOCK_EX, 0, 0)
+open(sys.argv[3], "w").close()
+time.sleep(300)
+PY
+  holder=$!
+  for _ in $(seq 1 400); do [ -e "$SCRATCH/held" ] && break; sleep 0.05; done
+  [ -e "$SCRATCH/held" ] || fail "the other workstation could not take the lock"
+}
+release_log() {
+  kill "$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
+}
 logins 1 5 env LOG_IN=corvane.log bash -c 'check "$0"'
 cp server/corvane.log before.log
-python3 - "$SCRATCH/ws2/corvane.log" <<'PY' &
-import fcntl, os, sys, time
-fd = os.open(sys.argv[1], os.O_WRONLY)
-fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
-open(os.path.join(os.path.dirname(os.path.dirname(sys.argv[1])), "held"), "w").close()
-time.sleep(60)
-PY
-holder=$!
-for _ in $(seq 1 200); do [ -e held ] && break; sleep 0.05; done
-[ -e held ] || fail "the other workstation could not take the lock"
+hold_log "$SCRATCH/ws2/corvane.log" byte
 start=$(date +%s%N)
 unshare -u bash -c 'hostname WS1; source "$1"; run_quiet "$2" 3 99 "$3"' ws "$CORVANE_E2E_LIB" "$corvane" "$SCRATCH/ws1/corvane.log"
 elapsed=$((($(date +%s%N) - start) / 1000000))
-kill "$holder" 2>/dev/null || true
-wait "$holder" 2>/dev/null || true
+release_log
 [ "$elapsed" -ge 2000 ] && [ "$elapsed" -lt 10000 ] || fail "a held lock: the run took $elapsed ms, want about 2000"
 cmp -s before.log <(head -c "$(wc -c <before.log)" server/corvane.log) || fail "a held lock: the earlier records changed"
 whole server/corvane.log 21
 tail -n1 server/corvane.log | grep -q ',WS1,The' || fail "a held lock: the last record is not WS1's"
 echo "a lock that is never let go: the record landed without it after $elapsed ms"
+
+# Many logins meanwhile, 24 and 52 at once, on the rig's caching client and
+# on a local disk: each waits about one stall (the records of the runs that
+# gave up before it are no sign of a turn that moves); where the fallback's
+# byte can be had (a holder of the turn's byte alone) the runs that gave up
+# append one at a time and every record lands whole; a holder of the whole
+# file leaves the lockless append, whole on a local disk, counted on the rig.
+timed_check() {
+  local began
+  began=$(date +%s%N)
+  check "$1"
+  echo $((($(date +%s%N) - began) / 1000000)) >>"$SCRATCH/times"
+}
+export -f timed_check
+mkdir -p "$SCRATCH/local"
+for where in rig local; do
+  for hold in byte whole; do
+    for per in 6 13; do
+      if [ "$where" = rig ]; then
+        mount_all pass
+        log=server/corvane.log dir=
+      else
+        rm -f local/corvane.log
+        log=local/corvane.log dir=$SCRATCH/local
+      fi
+      hold_log "${dir:-$SCRATCH/ws2}/corvane.log" "$hold"
+      rm -f times
+      logins 1 "$per" env LOG_IN=corvane.log LOG_DIR="$dir" bash -c 'timed_check "$0"'
+      release_log
+      n=$((4 * per))
+      [ "$(wc -l <times)" = "$n" ] || fail "$where, a holder of the $hold: $(wc -l <times) of $n logins ended"
+      read -r fastest median slowest < <(sort -n times | awk '{ t[NR] = $1 } END { print t[1], t[int((NR + 1) / 2)], t[NR] }')
+      kept=$(grep -Ec "$record_re" "$log" || true)
+      echo "$where, a holder of the $hold, $n logins at once: $fastest/$median/$slowest ms (fastest/median/slowest), $kept of $n records"
+      [ "$fastest" -ge 2000 ] || fail "$where, a holder of the $hold: a login took $fastest ms, less than the stall"
+      [ "$slowest" -lt 5000 ] || fail "$where, a holder of the $hold: a login took $slowest ms, want about one stall"
+      if [ "$where" = local ] || [ "$hold" = byte ]; then
+        whole "$log" "$n"
+      fi
+    done
+  done
+done
+mount_all pass
 
 # A server that stops answering: every request to it waits, the caller in
 # the kernel beyond any signal. The login goes on within the deadline, and a
