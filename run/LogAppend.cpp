@@ -24,12 +24,19 @@ AppendJob* abandoned = nullptr;
 // Which lock a record is appended under.
 enum class Hold { Turn, Fallback, None };
 
-// Whether the lock of the turn was taken afresh at this end: its holder
-// holds the end's ticket. Where someone holds the sentinel too, every byte
-// is theirs and a ticket tells nothing.
+// Whether someone holds far more than a run does (the whole file): the
+// sentinel is taken, and still taken a moment later (where a look at a byte
+// takes it for a moment, two runs that look at once see each other once).
+bool WholeFileHeld(platform::LogFile& file) noexcept {
+  if (!platform::LogByteTaken(file, kLogSentinelByte)) return false;
+  platform::Pause(1);
+  return platform::LogByteTaken(file, kLogSentinelByte);
+}
+
+// Whether the turn was taken afresh at this end: its holder holds the end's
+// ticket. Where someone holds the whole file, a ticket tells nothing.
 bool NewHolderAt(platform::LogFile& file, std::uint64_t end) noexcept {
-  return !platform::LogByteTaken(file, kLogSentinelByte) &&
-         platform::LogByteTaken(file, LogTicketByte(end));
+  return platform::LogByteTaken(file, LogTicketByte(end)) && !WholeFileHeld(file);
 }
 
 // Once the turn is given up: the fallback's lock, waited for while the
@@ -37,7 +44,7 @@ bool NewHolderAt(platform::LogFile& file, std::uint64_t end) noexcept {
 // standing still at most and within the turn's whole wait. Nothing to wait
 // for when one process holds the whole file.
 Hold WaitForFallback(platform::LogFile& file, DWORD start) noexcept {
-  if (platform::LogByteTaken(file, kLogSentinelByte)) return Hold::None;
+  if (WholeFileHeld(file)) return Hold::None;
   DWORD moved = platform::TickCount();
   std::uint64_t seen = 0;
   bool known = platform::SeekLogEnd(file, seen);
@@ -115,7 +122,7 @@ bool AppendNow(void* context) noexcept {
   if (hold == Hold::Turn) {
     // Where a waiter has the ticket for a moment to see whether it is
     // held (Windows can tell no other way), once more.
-    for (int attempt = 0; attempt < 2 && !ticket; ++attempt) {
+    for (int attempt = 0; attempt < 3 && !ticket; ++attempt) {
       if (attempt > 0) platform::Pause(1);
       ticket = platform::TryLockLog(file, LogTicketByte(end)) == platform::LockAnswer::Held;
     }

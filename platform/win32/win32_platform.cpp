@@ -298,18 +298,24 @@ void UnlockLog(LogFile& file, DWORD offset) noexcept {
   UnlockFile(HandleOf(file), offset, 0, 1, 0);
 }
 
-// Windows can only tell by taking the lock, which is let go at once.
+// Windows can only tell by taking the lock, which is let go at once. NT
+// takes a shared one, which the other processes that look at the same
+// moment do not see as a holder; on 95, 98 and ME (whose LockFileEx is a
+// stub) an exclusive one, and such a look can take another's for a holder.
 bool LogByteTaken(LogFile& file, DWORD offset) noexcept {
-  switch (TryLockLog(file, offset)) {
-    case LockAnswer::Held:
-      UnlockLog(file, offset);
-      return false;
-    case LockAnswer::Busy:
-      return true;
-    case LockAnswer::Unavailable:
-      break;
+  BOOL held;
+  if (IsWindows9x()) {
+    held = LockFile(HandleOf(file), offset, 0, 1, 0);
+  } else {
+    OVERLAPPED at{};
+    at.Offset = offset;
+    held = LockFileEx(HandleOf(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
   }
-  return false;
+  if (held) {
+    UnlockFile(HandleOf(file), offset, 0, 1, 0);
+    return false;
+  }
+  return GetLastError() == ERROR_LOCK_VIOLATION;
 }
 
 // The redirector asks the server for the size at a seek to the end, whatever

@@ -33,20 +33,25 @@ record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,[^,]+,Th
 
 whole() { whole_records "$1" "$2" "$record_re"; }
 
-# storm ROUNDS N COMMAND...: N runs of the command at the same moment, ROUNDS times.
+# storm ROUNDS N COMMAND...: N runs of the command at the same moment, ROUNDS
+# times: they wait at a gate (a lock of a file) that opens once all of them
+# have said they are there.
 storm() {
   local rounds=$1 n=$2 r pids
   shift 2
   for r in $(seq 1 "$rounds"); do
-    rm -f "$T/gate" && mkfifo "$T/gate"
+    : >"$T/ready"
+    exec 8>"$T/gate"
+    flock -x 8
     pids=()
     for _ in $(seq 1 "$n"); do
-      (read -r _ <"$T/gate" || true; "$@") &
+      (printf . >>"$T/ready"; flock -s "$T/gate" true; "$@") 8>&- &
       pids+=($!)
     done
-    sleep 1
-    exec 7>"$T/gate"
-    exec 7>&-
+    for _ in $(seq 1 3000); do [ "$(stat -c %s "$T/ready")" -ge "$n" ] && break; sleep 0.02; done
+    [ "$(stat -c %s "$T/ready")" -ge "$n" ] || fail "storm: $(stat -c %s "$T/ready") of $n runs came to the gate"
+    flock -u 8
+    exec 8>&-
     wait "${pids[@]}" || true
   done
 }
@@ -93,6 +98,27 @@ cmp -s "$T/before.log" <(head -c "$(wc -c <"$T/before.log")" "$T/server/corvane.
 whole "$T/server/corvane.log" 2001
 [ "$elapsed" -ge 2000 ] && [ "$elapsed" -lt 15000 ] || fail "a held lock: the run took $elapsed ms"
 echo "under Wine, a lock that is never let go: the record landed without it after $elapsed ms"
+
+# 24 runs at once meanwhile, on the four workstations: the runs that gave up
+# append one at a time under the fallback'"'"'s byte, every record whole.
+rm -f "$T/held"
+python3 - "$T/ws2/corvane.log" "$T/held" <<"PY" &
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_WRONLY)
+fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
+open(sys.argv[2], "w").close()
+time.sleep(120)
+PY
+holder=$!
+for _ in $(seq 1 200); do [ -e "$T/held" ] && break; sleep 0.05; done
+[ -e "$T/held" ] || fail "the other workstation could not take the lock"
+start=$(date +%s%N)
+storm 1 6 on_all corvane.log
+elapsed=$((($(date +%s%N) - start) / 1000000))
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+whole "$T/server/corvane.log" 2025
+echo "under Wine, 24 runs at once while a lock is never let go: 24 of 24 records, all in $elapsed ms"
 
 # A server that stops answering is not tested here: the threads of Wine are
 # Linux threads, and a process with one stuck in the kernel cannot end, so
