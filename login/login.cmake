@@ -1,7 +1,8 @@
 # corvane-login: the login launcher, Linux only. Its settings reader and
 # session rules are a library of their own for the unit tests.
 add_library(corvane_login_lib STATIC login/Settings.cpp login/Session.cpp login/Journal.cpp
-            login/Files.cpp login/Mounts.cpp login/system_linux.cpp platform/posix/journal.cpp)
+            login/Files.cpp login/Mounts.cpp login/system_linux.cpp platform/posix/journal.cpp
+            platform/posix/mount_table.cpp)
 target_include_directories(corvane_login_lib PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(corvane_login_lib PRIVATE corvane_warnings)
 

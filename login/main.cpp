@@ -155,7 +155,7 @@ void WarnAboutLocalLocks(const std::string& logPath) {
   if (logPath.empty() || logPath[0] != '/' || logPath.back() == '/') return;
   std::string mountinfo;
   if (login::ReadWhole("/proc/self/mountinfo", mountinfo) != 0) return;
-  const std::string client = login::LocalLockClient(login::MountTypeOf(mountinfo, logPath));
+  const std::string client = login::LocalLockClient(platform::MountTypeOf(mountinfo, logPath));
   if (client.empty()) return;
   std::printf(
       "Warning: LOGPATH lies on a %s mount, whose locks do not reach the file server: records\n"

@@ -151,10 +151,19 @@ bool EndsWithPathSeparator(const std::wstring& path);
 // takes a lock of the C runtime's: on Linux they run in a child process
 // forked from a program that may have threads (see RunWithDeadline).
 
-// A log file's name as this system opens it, worked out before any I/O.
+// A log file as this system opens it, worked out before any I/O of the
+// append: its name; whether a call there may wait without end (a network's
+// or a FUSE file system: the append then runs under the deadline; a local
+// disk's is run as it is); whether the system opens it plainly first (a
+// client whose appending opens fail).
+struct LogName {
+  std::string name;
+  bool mayHang = true;
+  bool plainOpen = false;
+};
 // Throws when the path names nothing that can be opened here (another drive
 // letter or a share on Linux; a character the code page lacks on Windows).
-std::string LogFileSystemName(const std::wstring& path);
+LogName LogFileSystemName(const std::wstring& path);
 
 // An open log file.
 struct LogFile {
@@ -169,7 +178,7 @@ struct LogFile {
 // computer (a computer's own log in a shared folder). Never follows a link
 // at the last step, never waits for a device or a FIFO, and opens nothing
 // that is no regular file. False when it cannot.
-bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept;
+bool OpenLogFile(const LogName& name, bool everyUser, LogFile& file) noexcept;
 
 enum class LockAnswer {
   Held,         // the byte's lock is ours

@@ -12,7 +12,7 @@ using platform::DWORD;
 // What the append needs, ready before any I/O: the work may run in a child
 // process of a program with threads, where nothing may allocate.
 struct AppendJob {
-  std::string name;
+  platform::LogName name;
   std::string bytes;
   bool everyUser = false;
   AppendJob* next = nullptr;
@@ -108,7 +108,7 @@ Hold WaitForTurn(platform::LogFile& file) noexcept {
 bool AppendNow(void* context) noexcept {
   const AppendJob& job = *static_cast<const AppendJob*>(context);
   platform::LogFile file;
-  if (!platform::OpenLogFile(job.name.c_str(), job.everyUser, file)) return false;
+  if (!platform::OpenLogFile(job.name, job.everyUser, file)) return false;
   // A handle that appends by itself cannot lock, and needs no end found.
   const Hold hold = file.appendsItself ? Hold::None : WaitForTurn(file);
   std::uint64_t end = 0;
@@ -145,10 +145,13 @@ bool AppendNow(void* context) noexcept {
 bool AppendRecord(const std::wstring& path, const std::wstring& line, bool everyUser) {
   auto* job =
       new AppendJob{platform::LogFileSystemName(path), platform::ToAnsi(line) + "\r\n", everyUser};
-  const platform::WorkResult result = platform::RunWithDeadline(AppendNow, job, kLogDeadlineMs);
+  // On a local disk every call ends: the append runs here, as it is. Where
+  // no child or thread can be had (a process limit), too: the record is
+  // worth more than the deadline then.
+  const platform::WorkResult result =
+      job->name.mayHang ? platform::RunWithDeadline(AppendNow, job, kLogDeadlineMs)
+                        : platform::WorkResult::NotStarted;
   if (result == platform::WorkResult::NotStarted) {
-    // No child or thread to be had (a process limit): the record is worth
-    // more than the deadline here.
     const bool done = AppendNow(job);
     delete job;
     return done;

@@ -16,11 +16,6 @@ namespace platform {
 
 namespace {
 
-bool HasDriveLetter(const std::wstring& path) {
-  return path.size() >= 2 && path[1] == L':' &&
-         ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
-}
-
 struct flock LockRange(short type, DWORD offset) {
   struct flock range {};
   range.l_type = type;
@@ -42,23 +37,28 @@ constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NO
 // Opens an existing file, or creates it; sets `created` when this call made
 // it. Appending as the kernel does it where the file system lets it (a
 // local disk then puts concurrent records one after the other even without
-// a lock); where it refuses an O_APPEND open (smbnetfs answers EIO), a plain
-// open, whose writes go where the end was found under the lock.
-int OpenOrCreate(const char* name, bool& created, bool& appends) {
+// a lock); where it refuses an O_APPEND open (EIO), a plain open, whose
+// writes go where the end was found under the lock. On a client known to
+// refuse (smbnetfs, which then answers EIO to every open of the file for a
+// while) the plain open comes first.
+int OpenOrCreate(const LogName& log, bool& created, bool& appends) {
+  const char* name = log.name.c_str();
+  const int first = log.plainOpen ? 0 : O_APPEND, second = log.plainOpen ? O_APPEND : 0;
   created = false;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    for (const int append : {O_APPEND, 0}) {
+    for (const int append : {first, second}) {
       const int fd = open(name, kOpenFlags | append);
       if (fd >= 0) {
         appends = append != 0;
         return fd;
       }
-      if (errno != EIO) break;
+      if (errno != EIO || log.plainOpen) break;
     }
     if (errno != ENOENT) return -1;
-    const int fd = open(name, kOpenFlags | O_APPEND | O_CREAT | O_EXCL, 0666);
+    const int fd = open(name, kOpenFlags | first | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {
-      created = appends = true;
+      created = true;
+      appends = first != 0;
       return fd;
     }
     if (errno != EEXIST) return -1;  // made by another run meanwhile: opened next time
@@ -68,27 +68,7 @@ int OpenOrCreate(const char* name, bool& created, bool& appends) {
 
 }  // namespace
 
-bool EndsWithPathSeparator(const std::wstring& path) {
-  if (path.empty()) return false;
-  return path.back() == L'/' || (path.back() == L'\\' && HasDriveLetter(path));
-}
-
-// C:\dir\file is /dir/file; any other drive letter, or a path that starts with
-// a backslash (a UNC share), does not exist here; anything else is a POSIX path.
-std::string LogFileSystemName(const std::wstring& path) {
-  if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
-  if (path[0] == L'\\') throw Failure("no such share");
-  if (!HasDriveLetter(path)) return ToAnsi(path);
-  if (path[0] != L'C' && path[0] != L'c') throw Failure("no such drive");
-  std::wstring rest = path.substr(2);
-  for (wchar_t& c : rest) {
-    if (c == L'\\') c = L'/';
-  }
-  if (rest.empty() || rest[0] != L'/') rest.insert(rest.begin(), L'/');
-  return ToAnsi(rest);
-}
-
-bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
+bool OpenLogFile(const LogName& name, bool everyUser, LogFile& file) noexcept {
   bool created = false, appends = true;
   const int fd = OpenOrCreate(name, created, appends);
   if (fd < 0) return false;

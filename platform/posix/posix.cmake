@@ -15,7 +15,8 @@ add_library(corvane_posix STATIC
   platform/posix/process.cpp platform/posix/text.cpp platform/posix/plain_number.cpp
   platform/posix/regional.cpp
   platform/posix/drive.cpp platform/posix/names.cpp platform/posix/terminal_notice.cpp
-  platform/posix/gtk_loader.cpp platform/posix/log_file.cpp platform/posix/journal.cpp
+  platform/posix/gtk_loader.cpp platform/posix/log_file.cpp platform/posix/log_name.cpp
+  platform/posix/mount_table.cpp platform/posix/journal.cpp
   platform/posix/system_log.cpp)
 set_source_files_properties(platform/posix/gtk_loader.cpp PROPERTIES COMPILE_DEFINITIONS
   "CORVANE_MODULE_DIR=\"${CORVANE_MODULE_DIR}\";CORVANE_MODULE_PATH=\"${CMAKE_INSTALL_PREFIX}/${CORVANE_MODULE_DIR}/corvane-gtk.so\"")

@@ -232,15 +232,19 @@ HANDLE HandleOf(const LogFile& file) {
 
 }  // namespace
 
-std::string LogFileSystemName(const std::wstring& path) {
+// Every log is appended under the deadline: a thread costs little, and the
+// redirector can keep any path's call waiting (a drive letter may be mapped).
+LogName LogFileSystemName(const std::wstring& path) {
   if (path.empty() || path.find(L'\0') != std::wstring::npos) throw Failure("no such path");
   // A path with a character the code page lacks would name another file.
-  std::string name = ToAnsi(path);
-  if (FromAnsi(name) != path) throw Failure("the path has no name in the ANSI code page");
-  return name;
+  LogName log;
+  log.name = ToAnsi(path);
+  if (FromAnsi(log.name) != path) throw Failure("the path has no name in the ANSI code page");
+  return log;
 }
 
-bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
+bool OpenLogFile(const LogName& log, bool everyUser, LogFile& file) noexcept {
+  const char* name = log.name.c_str();
   // A computer's own log in a shared folder takes the folder's inherited
   // permissions (the README's recipe), so nothing differs for it here.
   (void)everyUser;

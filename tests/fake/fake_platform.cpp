@@ -162,13 +162,14 @@ namespace {
 std::wstring logPath;  // the last log path named, as the logic gave it
 }
 
-std::string LogFileSystemName(const std::wstring& path) {
+LogName LogFileSystemName(const std::wstring& path) {
   if (path.empty()) throw Failure("no such path");
   logPath = path;
-  return ToAnsi(path);
+  return {ToAnsi(path), S().log.mayHang};
 }
 
-bool OpenLogFile(const char* name, bool everyUser, LogFile& file) noexcept {
+bool OpenLogFile(const LogName& log, bool everyUser, LogFile& file) noexcept {
+  const std::string& name = log.name;
   S().calls.push_back("append");
   S().ticks += S().log.openTakesMs;
   if (S().appendFails || !S().log.opens) return false;
@@ -266,6 +267,7 @@ void Pause(DWORD milliseconds) noexcept {
 // The work runs to its end; when it took longer than the time given, the
 // caller has gone on without it.
 WorkResult RunWithDeadline(Work work, void* context, DWORD milliseconds) noexcept {
+  S().calls.push_back("deadline");
   if (S().noChildren) return WorkResult::NotStarted;
   const DWORD start = S().ticks;
   const bool ok = work(context);

@@ -42,6 +42,7 @@ struct LockStep {
 struct Log {
   bool opens = true;
   bool appendsItself = false;  // an append-data-only handle
+  bool mayHang = true;         // on a file system whose calls may never end
   // The lock's answer and the log's end at a moment of the fake's clock.
   std::function<LockStep(platform::DWORD ticks)> lock = [](platform::DWORD) {
     return LockStep{platform::LockAnswer::Held, 0};
@@ -91,7 +92,8 @@ struct State {
   std::function<int(const platform::Font&, const std::wstring&, int dpi)> textWidth;
 
   // What the program did, in order: "now", "disk C:\", "box", "form",
-  // "append" (the log opened), "lock", "seek", "write", "unlock", "close",
+  // "deadline" (the append run under it), "append" (the log opened), "lock",
+  // "seek", "write", "unlock", "close",
   // "number separators", "date separators".
   std::vector<std::string> calls;
   std::vector<Box> boxes;

@@ -185,7 +185,23 @@ TEST(AppendRecord, AnUnopenableLogGetsNothingAndNoLockIsAsked) {
   S().log.opens = false;
   EXPECT_FALSE(Module1::AppendRecord(L"log", L"rec", false));
   EXPECT_TRUE(S().appends.empty());
-  EXPECT_EQ(S().calls, std::vector<std::string>{"append"});
+  EXPECT_EQ(S().calls, (std::vector<std::string>{"deadline", "append"}));
+}
+
+// A local disk's calls all end: no child, no deadline; the lock as anywhere.
+TEST(AppendRecord, OnALocalDiskTheAppendRunsHereWithoutTheDeadline) {
+  fake::Reset();
+  S().log.mayHang = false;
+  S().log.lock = Storm<3000>;
+  S().log.openTakesMs = 60000;  // a slow disk: waited for, not given up
+  EXPECT_TRUE(Module1::AppendRecord(L"log", L"rec", false));
+  ASSERT_EQ(S().appends.size(), 1u);
+  EXPECT_EQ(S().log.wroteUnder, "turn");
+  const auto& calls = S().calls;
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "deadline"), 0);
+  fake::Reset();
+  S().log.openTakesMs = 60000;
+  EXPECT_FALSE(Module1::AppendRecord(L"log", L"rec", false)) << "elsewhere the deadline holds";
 }
 
 TEST(AppendRecord, WhereNoChildCanBeStartedTheRecordIsAppendedHere) {

@@ -412,11 +412,11 @@ TEST(LoginMounts, FindTheMountThatHoldsAPath) {
       {"/srv/x.log", "ext4", ""},
   };
   for (const auto& c : cases) {
-    const std::string type = login::MountTypeOf(kMountinfo, c.path);
+    const std::string type = platform::MountTypeOf(kMountinfo, c.path);
     EXPECT_EQ(type, c.type) << c.path;
     EXPECT_EQ(login::LocalLockClient(type), c.client) << c.path;
   }
-  EXPECT_EQ(login::MountTypeOf("garbage\n\n", "/x"), "");
+  EXPECT_EQ(platform::MountTypeOf("garbage\n\n", "/x"), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "platform/posix/beyond_seam.h"
 #include "platform/posix/journal.h"
+#include "platform/posix/mount_table.h"
 #include "run/Module1.h"
 
 namespace {
@@ -556,6 +558,52 @@ TEST(RunWithDeadline, TellsTheWorksAnswer) {
   EXPECT_EQ(platform::RunWithDeadline(yes, nullptr, 5000), platform::WorkResult::Succeeded);
   EXPECT_EQ(platform::RunWithDeadline(no, nullptr, 5000), platform::WorkResult::Failed);
   EXPECT_EQ(platform::RunWithDeadline(crash, nullptr, 5000), platform::WorkResult::Failed);
+}
+
+// The mount table's text: every mount along a path, / first, a later mount
+// over a point hiding the earlier one, escaped spaces read.
+TEST(MountTable, TheMountsAlongAPathFromTheRootDown) {
+  const std::string table =
+      "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "30 22 0:40 / /mnt rw - tmpfs tmpfs rw\n"
+      "31 30 0:41 / /mnt/share rw shared:5 - nfs4 srv:/x rw\n"
+      "32 30 0:42 / /mnt/share rw - fuse.smbnetfs smbnetfs rw\n"
+      "33 22 0:43 / /my\\040logs rw - xfs /dev/sdb rw\n"
+      "garbage\n";
+  const auto points = [&](const std::string& path) {
+    std::string out;
+    for (const platform::Mount& m : platform::MountsAlong(table, path))
+      out += m.point + "=" + m.type + " ";
+    return out;
+  };
+  EXPECT_EQ(points("/mnt/share/corvane.log"), "/=ext4 /mnt=tmpfs /mnt/share=fuse.smbnetfs ");
+  EXPECT_EQ(points("/mnt/shared.log"), "/=ext4 /mnt=tmpfs ");
+  EXPECT_EQ(points("/my logs/a.log"), "/=ext4 /my logs=xfs ");
+  EXPECT_EQ(points("relative"), "");
+  EXPECT_EQ(platform::MountTypeOf(table, "/mnt/share/x"), "fuse.smbnetfs");
+}
+
+// Where a log lies: a local disk's folder is appended to in the process; a
+// folder reached through a link, or a path with "..", may lead anywhere and
+// keeps the deadline.
+TEST_F(AppendTest, ALogOnALocalDiskNeedsNoDeadlineOneThroughALinkKeepsIt) {
+  struct statfs fs {};
+  ASSERT_EQ(statfs(dir_.c_str(), &fs), 0);
+  const long local[] = {0xEF53, 0x01021994, 0x58465342, 0x9123683E,
+                        0x794C7630};  // ext, tmpfs, xfs, btrfs, overlay
+  if (std::find(std::begin(local), std::end(local), long(fs.f_type)) == std::end(local)) {
+    GTEST_SKIP() << "the scratch folder is on no local disk's file system";
+  }
+  ASSERT_EQ(mkdir((dir_ + "/real").c_str(), 0755), 0);
+  ASSERT_EQ(symlink((dir_ + "/real").c_str(), (dir_ + "/link").c_str()), 0);
+  EXPECT_FALSE(platform::LogFileSystemName(Wide(dir_ + "/real/a.log")).mayHang);
+  EXPECT_FALSE(platform::LogFileSystemName(Wide(dir_ + "/real/")).mayHang);
+  EXPECT_TRUE(platform::LogFileSystemName(Wide(dir_ + "/link/a.log")).mayHang);
+  EXPECT_TRUE(platform::LogFileSystemName(Wide(dir_ + "/real/../real/a.log")).mayHang);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  EXPECT_FALSE(platform::LogFileSystemName(L"real/a.log").mayHang);
+  EXPECT_TRUE(platform::LogFileSystemName(L"link/a.log").mayHang);
+  EXPECT_FALSE(platform::LogFileSystemName(Wide(dir_ + "/real/a.log")).plainOpen);
 }
 
 TEST(PathSeparator, AFolderIsAPathEndingWithTheSystemsSeparator) {
