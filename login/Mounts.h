@@ -12,4 +12,10 @@ namespace login {
 // empty for any other type.
 std::string LocalLockClient(const std::string& type);
 
+// What --check tells of a LOGPATH (absolute, a file or a folder ending
+// with /) on the mount the table puts it on; empty when nothing. A file on
+// a client that keeps its locks to itself can lose records; a folder on
+// smbnetfs gets a record only in a log made ahead on the server.
+std::string LogMountWarning(const std::string& mountinfo, const std::string& logPath);
+
 }  // namespace login

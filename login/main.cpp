@@ -148,20 +148,12 @@ std::vector<std::string> Arguments(const login::Settings& settings) {
   return arguments;
 }
 
-// A shared log on a FUSE client that keeps its locks to itself: the log's
-// lock never reaches the file server, and records from several workstations
-// can overwrite each other there; a folder keeps one log per workstation.
-void WarnAboutLocalLocks(const std::string& logPath) {
-  if (logPath.empty() || logPath[0] != '/' || logPath.back() == '/') return;
+// What the log's mount means for it (login::LogMountWarning).
+void WarnAboutLogMount(const std::string& logPath) {
   std::string mountinfo;
   if (login::ReadWhole("/proc/self/mountinfo", mountinfo) != 0) return;
-  const std::string client = login::LocalLockClient(platform::MountTypeOf(mountinfo, logPath));
-  if (client.empty()) return;
-  std::printf(
-      "Warning: LOGPATH lies on a %s mount, whose locks do not reach the file server: records\n"
-      "from several workstations can overwrite each other in one file. A folder (a LOGPATH\n"
-      "that ends with /) keeps one log per workstation and is whole on such a client.\n",
-      client.c_str());
+  const std::string warning = login::LogMountWarning(mountinfo, logPath);
+  std::fputs(warning.c_str(), stdout);
 }
 
 // A LOGPATH that no Linux login can ever log to: the program's Windows
@@ -283,7 +275,7 @@ int Check(const Reading& reading) {
     if (s.logPath.text != record_format::kSystemLogPath) {
       WarnAboutLogPath(s.logPath.text);
       WarnAboutLogFolder(s.logPath.text);
-      WarnAboutLocalLocks(s.logPath.text);
+      WarnAboutLogMount(s.logPath.text);
     }
   }
   if (geteuid() == 0) WarnAboutUnreadable(s.mode.text != "off");

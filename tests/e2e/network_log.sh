@@ -15,7 +15,7 @@
 source "$(dirname "$0")/lib.sh"
 if [ "${1:-}" != inside ]; then
   corvane=$(realpath "$1") netfs=$(realpath "$2") report=$(realpath "$3")
-  need unshare mount umount fusermount3 mountpoint python3 hostname timeout
+  need unshare mount umount fusermount3 mountpoint python3 hostname timeout setpriv prlimit flock
   [ -c /dev/fuse ] || fail "no /dev/fuse"
   [ "$(id -u)" = 0 ] || { [ "${CI:-}" != true ] || fail "CI runs this as root"; fail "needs root (FUSE mounts in a private mount namespace)"; }
   scratch
@@ -171,15 +171,37 @@ whole server/corvane.log 5
 echo "a server that stops answering: the login went on after $elapsed ms, the record landed when it came back"
 
 # smbnetfs's answers: an open for appending and the creation of a file fail
-# with EIO, a plain open works. The record goes where the end was found
-# under the lock; a file that is not there yet cannot be made.
-NETFS_OPTIONS=,append=eio mount_all pass
+# with EIO, and after a failed open for appending every open of that file
+# fails for 20 s; a plain open works. Told by the mount's type, the log is
+# opened plainly first and the record goes where the end was found under
+# the lock, in a shared file and in a folder of logs made ahead; a file that
+# is not there yet cannot be made.
+NETFS_OPTIONS=,append=poison,subtype=smbnetfs mount_all pass
+grep -q ' fuse.smbnetfs ' /proc/self/mountinfo || fail "the rig did not mount as smbnetfs"
 printf '' >server/corvane.log
 logins 2 25 env LOG_IN=corvane.log bash -c 'check "$0"'
 whole server/corvane.log 200
+mkdir -p server/usrlogs
+printf '' >server/usrlogs/WS1.log
+printf '' >server/usrlogs/WS3.log
+logins 1 5 env LOG_IN=usrlogs/ bash -c 'check "$0"'
+whole server/usrlogs/WS1.log 5
+whole server/usrlogs/WS3.log 5
+[ "$(ls server/usrlogs | tr '\n' ' ')" = "WS1.log WS3.log " ] || fail "smbnetfs: the folder holds $(ls server/usrlogs)"
 unshare -u bash -c 'hostname WS1; source "$1"; run_quiet "$2" 3 99 "$3"' ws "$CORVANE_E2E_LIB" "$corvane" "$SCRATCH/ws1/new.log"
 [ ! -e server/new.log ] || fail "a file was made where the client cannot make one"
-echo "a client that refuses appending opens: 200 of 200 records through plain opens"
+echo "smbnetfs: 200 of 200 records in a shared file, 10 of 10 in logs made ahead"
+
+# No process to be had (a process limit of one, an ordinary user): the
+# record is appended in the program itself.
+mount_all pass
+printf '' >server/limit.log
+chmod 666 server/limit.log
+chmod 755 "$SCRATCH"  # the ordinary user's way to the mount
+unshare -u bash -c 'hostname WS1; exec setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 env -u DISPLAY -u WAYLAND_DISPLAY "$1" 3 99 "$2" </dev/null' \
+  ws "$corvane" "$SCRATCH/ws1/limit.log" || fail "under a process limit: exit status $?"
+whole server/limit.log 1
+echo "under a process limit of one: the record landed"
 
 # 2. Locks the client keeps to itself (FUSE clients that pass none on): the
 # shared file is measured; the per-workstation folder is whole.

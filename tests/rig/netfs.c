@@ -23,7 +23,10 @@
 //   mount without a lock manager).
 //
 // Usage: netfs MOUNTPOINT -f -o backing=DIR[,delay_us=N][,ttl_ms=N][,locks=pass|local|refuse]
-//        [,append=eio][,freeze=PATH]
+//        [,append=eio|poison][,freeze=PATH]
+//   append=eio: an open for appending and the creation of a file fail with
+//   EIO (smbnetfs); append=poison: so, and every open of a file fails with
+//   EIO for 20 s after an open for appending failed (smbnetfs after a while).
 //        [-o max_threads=N] (above the number of processes that may wait for a lock)
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
@@ -55,11 +58,14 @@ struct options {
 };
 static struct options opt = {NULL, 2000, 1000, NULL, NULL, NULL};
 
-#define OPTION(text, field) {text, offsetof(struct options, field), 1}
+#define OPTION(text, field) \
+  { text, offsetof(struct options, field), 1 }
 static const struct fuse_opt kSpec[] = {OPTION("backing=%s", backing),
                                         OPTION("delay_us=%d", delay_us),
-                                        OPTION("ttl_ms=%d", ttl_ms), OPTION("locks=%s", locks),
-                                        OPTION("append=%s", append), OPTION("freeze=%s", freeze),
+                                        OPTION("ttl_ms=%d", ttl_ms),
+                                        OPTION("locks=%s", locks),
+                                        OPTION("append=%s", append),
+                                        OPTION("freeze=%s", freeze),
                                         FUSE_OPT_END};
 
 // ---- the mount's idea of each file's size ----------------------------------
@@ -68,6 +74,7 @@ struct size_entry {
   char* path;
   off_t size;
   long long stamp_ms;
+  long long poisoned_until_ms;  // append=poison: every open fails with EIO until then
   struct size_entry* next;
 };
 static struct size_entry* sizes;
@@ -133,7 +140,24 @@ static void wait_while_frozen(const char* path) {
 }
 
 static int eio_appends(void) {
-  return opt.append != NULL && strcmp(opt.append, "eio") == 0;
+  return opt.append != NULL &&
+         (strcmp(opt.append, "eio") == 0 || strcmp(opt.append, "poison") == 0);
+}
+
+// smbnetfs: once an open for appending has failed, every open of that file
+// fails too, for 20 s.
+static int poisoned(const char* path, int flags) {
+  if (opt.append == NULL || strcmp(opt.append, "poison") != 0) return 0;
+  pthread_mutex_lock(&sizes_lock);
+  struct size_entry* e = entry_for(path);
+  const long long now = now_ms();
+  int fails = now < e->poisoned_until_ms;
+  if ((flags & O_APPEND) != 0) {
+    e->poisoned_until_ms = now + 20000;
+    fails = 1;
+  }
+  pthread_mutex_unlock(&sizes_lock);
+  return fails;
 }
 
 // ---- the backing folder ----------------------------------------------------
@@ -196,6 +220,7 @@ static int rig_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t 
 
 static int open_handle(const char* path, struct fuse_file_info* fi, int flags, mode_t mode) {
   wait_while_frozen(path);
+  if (poisoned(path, flags)) return -EIO;
   if (eio_appends() && (flags & (O_APPEND | O_CREAT)) != 0) return -EIO;
   char real[PATH_MAX];
   backing_path(real, path);
@@ -338,7 +363,9 @@ static int rig_statfs(const char* path, struct statvfs* st) {
   return statvfs(opt.backing, st) == 0 ? 0 : -errno;
 }
 
-static void ignore_signal(int sig) { (void)sig; }
+static void ignore_signal(int sig) {
+  (void)sig;
+}
 
 int main(int argc, char* argv[]) {
   struct fuse_args args = FUSE_ARGS_INIT(argc, argv);

@@ -419,6 +419,31 @@ TEST(LoginMounts, FindTheMountThatHoldsAPath) {
   EXPECT_EQ(platform::MountTypeOf("garbage\n\n", "/x"), "");
 }
 
+// --check's word on the log's mount: a file on a client whose locks stay
+// local, a folder on smbnetfs; nothing for the rest.
+TEST(LoginMounts, CheckWarnsOfWhatTheMountCosts) {
+  const struct {
+    const char *path, *says;
+  } cases[] = {
+      {"/run/user/1000/gvfs/smb-share:server=s,share=l/corvane.log",
+       "do not reach the file server"},
+      {"/mnt/smb share/corvane.log", "do not reach the file server"},
+      {"/mnt/smb share/usrlogs/", "made ahead on the server"},
+      {"/run/user/1000/gvfs/smb-share:server=s,share=l/usrlogs/", ""},
+      {"/mnt/nfs/usrlogs/", ""},
+      {"/srv/corvane.log", ""},
+      {"relative/x.log", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string warning = login::LogMountWarning(kMountinfo, c.path);
+    if (*c.says == '\0') {
+      EXPECT_EQ(warning, "") << c.path;
+    } else {
+      EXPECT_NE(warning.find(c.says), std::string::npos) << c.path << ": " << warning;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
