@@ -88,11 +88,11 @@ seed "$SCRATCH/noquery.log"
 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 3 99 "$SCRATCH/noquery.log"
 ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$shim run_quiet "$corvane" 1 99
 unchanged "$SCRATCH/noquery.log" "an unqueryable drive (shim)"
-# The same without a shim, which a static program does not take: the system
-# call itself fails (strace injects the error into every process of the run;
-# a sanitized build's runtime needs statfs itself, and takes the shim).
-need strace file
-if file "$(realpath "$corvane")" | grep -Eq 'static-pie linked|statically linked'; then
+# The same without a shim: the system call itself fails (strace injects the
+# error into every process of the run; a sanitized build's runtime needs
+# statfs itself, and takes the shim above).
+need strace
+if ! grep -aq __asan_init "$(realpath "$corvane")" && ! grep -aq __tsan_init "$(realpath "$corvane")"; then
   strace -f -qq -o /dev/null -e trace=statfs -e inject=statfs:error=EACCES \
     env -u DISPLAY "$corvane" 3 99 "$SCRATCH/noquery.log" </dev/null || fail "strace: status $?"
   unchanged "$SCRATCH/noquery.log" "an unqueryable drive"

@@ -158,10 +158,16 @@ mount_all pass
 NETFS_OPTIONS=",freeze=$SCRATCH/frozen" mount_all pass
 logins 1 1 env LOG_IN=corvane.log bash -c 'check "$0"'
 touch frozen
+# The login script's own descriptors 3 and up (here 3, 7 and 9, on a pipe
+# whose reader tells when its last writer is gone) are closed in the child.
+exec 9> >(cat >/dev/null; touch "$SCRATCH/closed")
 start=$(date +%s%N)
 out=$(unshare -u bash -c 'hostname WS1; exec env -u DISPLAY -u WAYLAND_DISPLAY "$1" 3 99 "$2" </dev/null 2>&1' \
-  ws "$corvane" "$SCRATCH/ws1/corvane.log")
+  ws "$corvane" "$SCRATCH/ws1/corvane.log" 3>&9 7>&9)
 elapsed=$((($(date +%s%N) - start) / 1000000))
+exec 9>&-
+for _ in $(seq 1 200); do [ -e closed ] && break; sleep 0.05; done
+[ -e closed ] || fail "a server that stops answering: the program's child kept the login script's descriptors"
 [ -z "$out" ] || fail "a server that stops answering: the program printed $out"
 [ "$elapsed" -lt 13000 ] || fail "a server that stops answering held the login $elapsed ms"
 [ "$(wc -l <server/corvane.log)" = 4 ] || fail "a record reached a server that answers nothing"
