@@ -15,6 +15,13 @@ set_tests_properties(e2e.report_fleet_wine PROPERTIES FIXTURES_REQUIRED wine TIM
 corvane_e2e(wine_check WINE TIMEOUT 600 ARGS ${exe} ${wine_run})
 add_executable(send_close e2e/win32/send_close.c)
 add_executable(version_probe e2e/win32/version_probe.c)
+# rand_s as corvane.exe links it: two numbers, not the same, under Wine.
+add_executable(random_probe e2e/win32/random_probe.cpp)
+target_link_libraries(random_probe PRIVATE corvane_runtime)
+add_test(NAME e2e.wine_random
+         COMMAND bash -c "out=$(\"$0\" \"$1\" | tr -d '\\r') && read -r a b <<<\"$out\" && [ -n \"$b\" ] && [ \"$a\" != \"$b\" ] || { echo \"FAIL: std::random_device gave: $out\"; exit 1; }"
+                 ${wine_run} $<TARGET_FILE:random_probe>)
+set_tests_properties(e2e.wine_random PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
 corvane_e2e(wine_windows WINE DISPLAY TIMEOUT 600
             ARGS ${exe} ${wine_run} ${shots} $<TARGET_FILE:send_close>)
 corvane_e2e(wine_versions WINE DISPLAY TIMEOUT 900
