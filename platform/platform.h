@@ -142,6 +142,10 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT 
 // "\\" in a path on drive C:).
 bool EndsWithPathSeparator(const std::wstring& path);
 
+// Whether the system's paths ignore the case of letters (Windows': "JOURNAL:"
+// and "journal:" are one name there).
+bool PathsIgnoreCase() noexcept;
+
 // ---- the log file ------------------------------------------------------------
 //
 // How a record is appended (the lock, how long it is waited for, where the

@@ -7,6 +7,24 @@
 
 namespace Module1 {
 
+namespace {
+
+// The log path that names the system's log: "journal:", and where the
+// system's paths ignore case, any spelling of it (there "JOURNAL:" names no
+// file either).
+bool NamesSystemLog(const std::wstring& path) {
+  const std::wstring name = Widen(record_format::kSystemLogPath);
+  if (path.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    wchar_t c = path[i];
+    if (platform::PathsIgnoreCase() && c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Main() {
   // Any failure from here until the log file is opened ends the run: what
   // is pending is dropped, nothing more is shown, nothing is written.
@@ -64,7 +82,7 @@ void Main() {
         RecordSeparators(platform::UserDateTimeSeparators());
     const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
     const LogRecord record = BuildLogRecord(RunDateText, WarningLine, separators);
-    if (LogPath == Widen(record_format::kSystemLogPath)) {
+    if (NamesSystemLog(LogPath)) {
       SendToSystemLog(record, Threshold);
       return;
     }

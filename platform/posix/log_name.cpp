@@ -96,6 +96,10 @@ bool EndsWithPathSeparator(const std::wstring& path) {
   return path.back() == L'/' || (path.back() == L'\\' && HasDriveLetter(path));
 }
 
+bool PathsIgnoreCase() noexcept {
+  return false;
+}
+
 // C:\dir\file is /dir/file; any other drive letter, or a path that starts with
 // a backslash (a UNC share), does not exist here; anything else is a POSIX path.
 LogName LogFileSystemName(const std::wstring& path) {

@@ -232,6 +232,10 @@ HANDLE HandleOf(const LogFile& file) {
 
 }  // namespace
 
+bool PathsIgnoreCase() noexcept {
+  return true;
+}
+
 // Every log is appended under the deadline: a thread costs little, and the
 // redirector can keep any path's call waiting (a drive letter may be mapped).
 LogName LogFileSystemName(const std::wstring& path) {

@@ -39,10 +39,13 @@ cmp -n "$(stat -c %s "$SCRATCH/before")" "$SCRATCH/before" "$log" || fail "earli
 win 3 "$share" "C:\\$dir\\equal.log" >/dev/null 2>&1
 [ ! -e "$drive_c/$dir/equal.log" ] || fail "a share equal to the threshold wrote a record"
 
-# journal: names nothing on Windows: no record, nothing written, no word.
-out=$(cd "$drive_c/$dir" && win 3 "$threshold" journal: 2>&1) || fail "journal:: exit status $?"
-[ -z "$out" ] || fail "journal: printed: $out"
-[ -z "$(find "$drive_c/$dir" -newer "$log" -type f)" ] || fail "journal: wrote $(find "$drive_c/$dir" -newer "$log" -type f)"
+# journal: names nothing on Windows, in any spelling of its case (paths
+# ignore case there): no record, nothing written, no word.
+for spelling in journal: JOURNAL: Journal:; do
+  out=$(cd "$drive_c/$dir" && win 3 "$threshold" "$spelling" 2>&1) || fail "$spelling: exit status $?"
+  [ -z "$out" ] || fail "$spelling printed: $out"
+  [ -z "$(find "$drive_c/$dir" -newer "$log" -type f)" ] || fail "$spelling wrote $(find "$drive_c/$dir" -newer "$log" -type f)"
+done
 
 # A Japanese user name under code page 932: converted at every call, the
 # record is written in that code page. (Wine's GetUserNameA cuts a name in a

@@ -162,6 +162,10 @@ namespace {
 std::wstring logPath;  // the last log path named, as the logic gave it
 }
 
+bool PathsIgnoreCase() noexcept {
+  return S().pathsIgnoreCase;
+}
+
 LogName LogFileSystemName(const std::wstring& path) {
   if (path.empty()) throw Failure("no such path");
   logPath = path;

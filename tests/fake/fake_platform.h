@@ -80,8 +80,9 @@ struct State {
       {2026, 12, 18, 9, 5, 7}};  // Clock() walks it, the last repeats
   bool boxFails = false;
   bool formFails = false;
-  bool appendFails = false;  // the log cannot be opened
-  bool noChildren = false;   // the system starts no child process or thread
+  bool appendFails = false;      // the log cannot be opened
+  bool pathsIgnoreCase = false;  // Windows' paths
+  bool noChildren = false;       // the system starts no child process or thread
   Log log;
   platform::DWORD ticks = 0;           // the fake's monotonic clock: Pause moves it
   std::function<void()> whileBoxOpen;  // runs as the box is shown

@@ -114,6 +114,24 @@ TEST_F(MainTest, OtherPathsLikeTheJournalAreFiles) {
   }
 }
 
+// Where paths ignore case, every spelling of journal: is the journal (there
+// no file has that name); the others stay files.
+TEST_F(MainTest, WherePathsIgnoreCaseAnySpellingOfTheJournalIsTheJournal) {
+  for (const std::wstring path : {L"JOURNAL:", L"Journal:", L"jOuRnAl:"}) {
+    fake::Reset();
+    SetUp();
+    S().pathsIgnoreCase = true;
+    Run(L"3 10 " + path);
+    EXPECT_EQ(S().systemLog.size(), 1u) << testing::PrintToString(path);
+    EXPECT_TRUE(S().appends.empty()) << testing::PrintToString(path);
+  }
+  fake::Reset();
+  SetUp();
+  S().pathsIgnoreCase = true;
+  Run(L"3 10 JOURNAL:x");
+  EXPECT_EQ(S().appends.size(), 1u);
+}
+
 TEST_F(MainTest, AJournalThatTakesNothingEndsTheRunQuietly) {
   S().systemLogTakes = false;
   Run(L"3 10 journal:");
