@@ -27,7 +27,7 @@ fi
 
 corvane=$2 netfs=$3 report=$4 SCRATCH=$5
 cd "$SCRATCH"
-record_re='^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,WS[1-4],The Windows drive free space is below 99 % !'$'\r$'
+record_re=$(record_regex '[^,]*' 'WS[1-4]' 99)
 trap unmount_netfs EXIT
 
 # mount_all LOCKS: four workstations, ws1 to ws4, over an empty server folder.
@@ -204,7 +204,8 @@ mount_all pass
 printf '' >server/limit.log
 chmod 666 server/limit.log
 chmod 755 "$SCRATCH"  # the ordinary user's way to the mount
-unshare -u bash -c 'hostname WS1; exec setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 env -u DISPLAY -u WAYLAND_DISPLAY "$1" 3 99 "$2" </dev/null' \
+# (A sanitized build's leak check would start a thread at the end: it is off.)
+unshare -u bash -c 'hostname WS1; exec setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1 env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 "$1" 3 99 "$2" </dev/null' \
   ws "$corvane" "$SCRATCH/ws1/limit.log" || fail "under a process limit: exit status $?"
 whole server/limit.log 1
 echo "under a process limit of one: the record landed"
