@@ -16,6 +16,7 @@ add_library(corvane_posix STATIC
   platform/posix/regional.cpp
   platform/posix/drive.cpp platform/posix/names.cpp platform/posix/terminal_notice.cpp
   platform/posix/gtk_loader.cpp platform/posix/log_file.cpp platform/posix/log_name.cpp
+  platform/posix/deadline.cpp
   platform/posix/mount_table.cpp platform/posix/journal.cpp
   platform/posix/system_log.cpp)
 set_source_files_properties(platform/posix/gtk_loader.cpp PROPERTIES COMPILE_DEFINITIONS
