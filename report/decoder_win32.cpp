@@ -1,7 +1,6 @@
 // Code pages on Windows: the system's own tables (MultiByteToWideChar), for
 // the pages this Windows has installed.
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,6 @@
 // The report's file system calls on Windows (ANSI calls: Windows 95 has no
 // others).
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 
 #include <cerrno>
 

@@ -21,7 +21,7 @@ else()
   find_package(Threads REQUIRED)
   target_link_libraries(corvane_report_lib PUBLIC Threads::Threads)
 endif()
-corvane_include_view(corvane_report_lib report base)
+corvane_include_view(corvane_report_lib report base platform/win32/windows_header.h)
 target_link_libraries(corvane_report_lib PRIVATE corvane_warnings)
 # Every line of a log of gigabytes goes through the reader. (Off for a
 # package built with DEB_BUILD_OPTIONS=noopt: its flags then stand.)

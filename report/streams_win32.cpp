@@ -1,8 +1,7 @@
 // The streams on Windows. A console is written in its output code page
 // (WriteConsoleA, which Windows 95 has too), a character the page lacks as
 // '?'; anything else (a file, a pipe) gets the UTF-8 itself.
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 #include <fcntl.h>
 #include <io.h>
 

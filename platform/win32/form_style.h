@@ -1,15 +1,8 @@
 // The window styles a shown form is created with.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include "platform/platform.h"
+#include "platform/win32/windows_header.h"
 
 namespace platform {
 

@@ -1,8 +1,6 @@
 // Forms as real Win32 windows, drawn from their layout data. Every call that
 // takes text is the ANSI form, which Windows 95, 98 and ME implement.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 
 #include <functional>
 #include <vector>

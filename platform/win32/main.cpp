@@ -1,5 +1,4 @@
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 
 #include "platform/win32/process.h"
 #include "run/Module1.h"

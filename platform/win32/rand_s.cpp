@@ -4,7 +4,7 @@
 // GetModuleHandleW, stubs that fail on Windows 95, 98 and ME; defining the
 // import's pointer here keeps its object out of the link.
 #include <errno.h>
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 
 namespace {
 

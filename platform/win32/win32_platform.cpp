@@ -2,9 +2,7 @@
 // one that takes or gives text is the ANSI ("A") form, which every Windows
 // from 95 on implements (the "W" forms are stubs that fail on 95, 98 and ME).
 // Text is converted to and from the ANSI code page at the call.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 
 #include <cstdlib>
 #include <new>

@@ -5,13 +5,7 @@
 // these libraries and these functions; each is looked up by name, once.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/windows_header.h"
 
 namespace platform {
 
@@ -23,20 +17,59 @@ Function Procedure(HMODULE library, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
-#define CORVANE_USER32(X)                                                                          \
-  X(AdjustWindowRectEx)                                                                            \
-  X(BeginPaint) X(CreateWindowExA) X(DefWindowProcA) X(DestroyWindow) X(DispatchMessageA)          \
-      X(DrawEdge) X(DrawFocusRect) X(DrawTextA) X(EndPaint) X(FillRect) X(GetClientRect) X(GetDC)  \
-          X(GetMessageA) X(GetSysColor) X(GetSystemMetrics) X(GetWindowLongA) X(InflateRect)       \
-              X(IsChild) X(LoadCursorA) X(LoadImageA) X(MessageBoxA) X(OffsetRect) X(PostMessageA) \
-                  X(PostQuitMessage) X(RegisterClassExA) X(ReleaseDC) X(SendMessageA) X(SetFocus)  \
-                      X(SetForegroundWindow) X(SetWindowLongA) X(ShowWindow) X(TranslateMessage)   \
-                          X(UpdateWindow)
-#define CORVANE_GDI32(X)                                                                        \
-  X(BitBlt)                                                                                     \
-  X(CreateBitmap) X(CreateCompatibleDC) X(CreateFontA) X(CreateSolidBrush) X(DeleteDC)          \
-      X(DeleteObject) X(GetDeviceCaps) X(GetObjectA) X(SelectObject) X(SetBkColor) X(SetBkMode) \
-          X(SetStretchBltMode) X(SetTextColor) X(StretchBlt)
+// clang-format off
+#define CORVANE_USER32(X) \
+  X(AdjustWindowRectEx)   \
+  X(BeginPaint)           \
+  X(CreateWindowExA)      \
+  X(DefWindowProcA)       \
+  X(DestroyWindow)        \
+  X(DispatchMessageA)     \
+  X(DrawEdge)             \
+  X(DrawFocusRect)        \
+  X(DrawTextA)            \
+  X(EndPaint)             \
+  X(FillRect)             \
+  X(GetClientRect)        \
+  X(GetDC)                \
+  X(GetMessageA)          \
+  X(GetSysColor)          \
+  X(GetSystemMetrics)     \
+  X(GetWindowLongA)       \
+  X(InflateRect)          \
+  X(IsChild)              \
+  X(LoadCursorA)          \
+  X(LoadImageA)           \
+  X(MessageBoxA)          \
+  X(OffsetRect)           \
+  X(PostMessageA)         \
+  X(PostQuitMessage)      \
+  X(RegisterClassExA)     \
+  X(ReleaseDC)            \
+  X(SendMessageA)         \
+  X(SetFocus)             \
+  X(SetForegroundWindow)  \
+  X(SetWindowLongA)       \
+  X(ShowWindow)           \
+  X(TranslateMessage)     \
+  X(UpdateWindow)
+#define CORVANE_GDI32(X) \
+  X(BitBlt)              \
+  X(CreateBitmap)        \
+  X(CreateCompatibleDC)  \
+  X(CreateFontA)         \
+  X(CreateSolidBrush)    \
+  X(DeleteDC)            \
+  X(DeleteObject)        \
+  X(GetDeviceCaps)       \
+  X(GetObjectA)          \
+  X(SelectObject)        \
+  X(SetBkColor)          \
+  X(SetBkMode)           \
+  X(SetStretchBltMode)   \
+  X(SetTextColor)        \
+  X(StretchBlt)
+// clang-format on
 
 struct WindowApi {
 #define CORVANE_POINTER(name) decltype(&::name) name = nullptr;
