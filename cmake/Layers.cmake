@@ -29,3 +29,21 @@ target_compile_options(corvane_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
   $<$<BOOL:${CORVANE_WERROR}>:-Werror>)
+
+# A quoted include is found beside the including file first, so a relative
+# path ("../platform/posix/parts.h") would reach past a layer's view: every
+# include of the tree's own files is written from the root, and one that
+# climbs out of its folder stops the configuration.
+file(GLOB_RECURSE corvane_sources RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/about/* ${PROJECT_SOURCE_DIR}/base/* ${PROJECT_SOURCE_DIR}/run/*
+     ${PROJECT_SOURCE_DIR}/platform/* ${PROJECT_SOURCE_DIR}/report/* ${PROJECT_SOURCE_DIR}/login/*
+     ${PROJECT_SOURCE_DIR}/tests/unit/* ${PROJECT_SOURCE_DIR}/tests/fake/* ${PROJECT_SOURCE_DIR}/tests/fuzz/*
+     ${PROJECT_SOURCE_DIR}/tests/rig/*)
+foreach(source ${corvane_sources})
+  if(source MATCHES "\\.(c|cpp|h)$")
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${source} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+    if(climbing)
+      message(FATAL_ERROR "${source}: an include climbs out of its folder (write it from the tree's root): ${climbing}")
+    endif()
+  endif()
+endforeach()
