@@ -19,15 +19,14 @@ namespace about {
 
 using platform::ControlKind;
 using platform::Font;  // a control's name empty: the container's font
+using platform::kButtonFaceColor;
+using platform::kButtonTextColor;
+using platform::kDesktopColor;
 using platform::kNoColor;
-using platform::kSystemColorFlag;
 using platform::OleColor;
 enum class Alignment { Left, Center };
 
-constexpr OleColor kSplashBackColor = 0x00C0FFFFu;            // red 255, green 255, blue 192
-constexpr OleColor kDesktopColor = kSystemColorFlag | 1;      // system colour 1
-constexpr OleColor kButtonTextColor = kSystemColorFlag | 18;  // system colour 18
-constexpr OleColor kButtonFaceColor = kSystemColorFlag | 15;  // system colour 15
+constexpr OleColor kSplashBackColor = 0x00C0FFFFu;  // red 255, green 255, blue 192
 
 struct Control {
   std::string name;

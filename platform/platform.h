@@ -251,6 +251,14 @@ enum class ControlKind { Frame, Picture, Label, CommandButton };
 using OleColor = std::uint32_t;
 constexpr OleColor kSystemColorFlag = 0x80000000u;
 constexpr OleColor kNoColor = 0xFFFFFFFFu;
+// The system colours forms name, by Windows' indexes; a platform without
+// them draws each as Windows' default scheme has it.
+constexpr OleColor kDesktopColor = kSystemColorFlag | 1;
+constexpr OleColor kWindowColor = kSystemColorFlag | 5;
+constexpr OleColor kButtonFaceColor = kSystemColorFlag | 15;
+constexpr OleColor kButtonShadowColor = kSystemColorFlag | 16;
+constexpr OleColor kButtonTextColor = kSystemColorFlag | 18;
+constexpr OleColor kButtonHighlightColor = kSystemColorFlag | 20;
 
 struct Font {
   std::wstring name;  // empty: no font of its own

@@ -1,6 +1,6 @@
-/* Corvane's windows on Linux: the module's set-up (a display that answers,
- * GTK silenced), what the notice box and the forms share, and the entry
- * points. Loaded by the program only when a window must be shown. */
+// Corvane's windows on Linux: the module's set-up (a display that answers,
+// GTK silenced), what the notice box and the forms share, and the entry
+// points. Loaded by the program only when a window must be shown.
 #include "platform/gtk/gtk_internal.h"
 
 #ifdef GDK_WINDOWING_X11
@@ -19,11 +19,11 @@
 
 #include "platform/gtk/corvane_assets.h"
 
-/* ---- set-up ----------------------------------------------------------- */
+// ---- set-up -----------------------------------------------------------
 
 namespace {
 
-/* The program prints nothing: GLib's and GTK's messages go nowhere. */
+// The program prints nothing: GLib's and GTK's messages go nowhere.
 GLogWriterOutput silent_writer(GLogLevelFlags, const GLogField*, gsize, gpointer) {
   return G_LOG_WRITER_HANDLED;
 }
@@ -35,10 +35,10 @@ int lost_display(Display*) {
   _exit(0);
 }
 
-/* An X server that takes the connection and never answers would hold the
- * login for ever: the display is first opened on a thread of its own, and
- * one that has not answered within five seconds counts as no display (the
- * thread is left waiting; the process ends without it). */
+// An X server that takes the connection and never answers would hold the
+// login for ever: the display is first opened on a thread of its own, and
+// one that has not answered within five seconds counts as no display (the
+// thread is left waiting; the process ends without it).
 constexpr int kDisplayWait = 5;
 
 struct display_probe {
@@ -60,8 +60,8 @@ void* probe_display(void* data) {
   return nullptr;
 }
 
-/* 1 when the X display answers in time, 0 when it does not; -1 when X is
- * not what GTK will use (Wayland, or no DISPLAY at all). */
+// 1 when the X display answers in time, 0 when it does not; -1 when X is
+// not what GTK will use (Wayland, or no DISPLAY at all).
 int x_display_answers() {
   const char* display = getenv("DISPLAY");
   const char* wayland = getenv("WAYLAND_DISPLAY");
@@ -93,8 +93,8 @@ int x_display_answers() {
 
 #endif
 
-/* The PNGs compiled into the module, read by cairo's own PNG reader (no
- * gdk-pixbuf loader module to find and load). */
+// The PNGs compiled into the module, read by cairo's own PNG reader (no
+// gdk-pixbuf loader module to find and load).
 struct png_stream {
   const unsigned char* data;
   std::size_t size, at;
@@ -118,10 +118,10 @@ GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
   return pixbuf;
 }
 
-/* What the libraries below GTK print themselves, bypassing GLib (fontconfig's
- * "No writable cache directories", for one), goes nowhere while a window is
- * shown; standard error is the user's again afterwards, for the terminal
- * form of the notice. */
+// What the libraries below GTK print themselves, bypassing GLib (fontconfig's
+// "No writable cache directories", for one), goes nowhere while a window is
+// shown; standard error is the user's again afterwards, for the terminal
+// form of the notice.
 int quiet_begin() {
   fflush(stderr);
   const int saved = dup(STDERR_FILENO);
@@ -155,16 +155,16 @@ bool display_ready() {
   g_log_set_default_handler(silent_handler, nullptr);
   g_set_printerr_handler(silent_print);
   g_set_print_handler(silent_print);
-  /* The accessibility bridge stays on: screen readers read the windows.
-   * With no session bus there is no assistive technology to read them, and
-   * the bridge would only try to start one (dbus-launch): then it is off. */
+  // The accessibility bridge stays on: screen readers read the windows.
+  // With no session bus there is no assistive technology to read them, and
+  // the bridge would only try to start one (dbus-launch): then it is off.
   const char* bus = getenv("DBUS_SESSION_BUS_ADDRESS");
   if (bus == nullptr || *bus == '\0') setenv("NO_AT_BRIDGE", "1", 0);
   state = gtk_init_check(nullptr, nullptr) ? 1 : 0;
 #ifdef GDK_WINDOWING_X11
-  /* GDK ends the process with status 1 when the X connection is lost; the
-   * program ends with 0 on every path, and a box the user never closed
-   * writes no record. */
+  // GDK ends the process with status 1 when the X connection is lost; the
+  // program ends with 0 on every path, and a box the user never closed
+  // writes no record.
   if (state == 1 && GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(lost_display);
 #endif
   return state == 1;
@@ -192,29 +192,27 @@ void flush_events() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-/* ---- colours ---------------------------------------------------------- */
+// ---- colours -------------------------------------------------------------
 
 rgb resolve_color(unsigned color) {
   rgb c{0, 0, 0};
-  if (color & 0x80000000u) {
-    switch (color & 0xFFu) {
-      case 1:
+  if (color & platform::kSystemColorFlag) {
+    switch (color) {
+      case platform::kDesktopColor:
         c.r = 0, c.g = 128 / 255.0, c.b = 128 / 255.0;
-        break; /* the desktop */
-      case 5:
+        break;
+      case platform::kWindowColor:
+      case platform::kButtonHighlightColor:
         c.r = c.g = c.b = 1;
-        break; /* window */
-      case 15:
+        break;
+      case platform::kButtonFaceColor:
         c.r = c.g = c.b = 192 / 255.0;
-        break; /* button face */
-      case 16:
+        break;
+      case platform::kButtonShadowColor:
         c.r = c.g = c.b = 128 / 255.0;
-        break; /* button shadow */
-      case 20:
-        c.r = c.g = c.b = 1;
-        break; /* button highlight */
+        break;
       default:
-        break; /* texts: black */
+        break;  // texts: black
     }
     return c;
   }
@@ -230,7 +228,7 @@ void css_color(char* out, std::size_t size, unsigned color) {
            int(lround(c.b * 255)));
 }
 
-/* ---- the screen ------------------------------------------------------- */
+// ---- the screen -------------------------------------------------------
 
 GdkMonitor* primary_monitor(GdkScreen* screen) {
   GdkDisplay* display = gdk_screen_get_display(screen);
@@ -251,7 +249,7 @@ double screen_dpi(GdkScreen* screen) {
   return 96;
 }
 
-/* ---- the entry points --------------------------------------------------- */
+// ---- the entry points ---------------------------------------------------
 
 [[gnu::visibility("default")]] int corvane_gtk_message_box(const char* text, const char* caption,
                                                            unsigned style) {

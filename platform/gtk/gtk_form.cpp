@@ -1,8 +1,8 @@
-/* Forms as GTK windows: every control a widget (a frame, a label, an image,
- * a button) at the form's position, so that screen readers read them and
- * they scale. Where a click lands is the form's own business: every press
- * and release on the client area goes to it in twips, through its hit test;
- * a button reports its click. */
+// Forms as GTK windows: every control a widget (a frame, a label, an image,
+// a button) at the form's position, so that screen readers read them and
+// they scale. Where a click lands is the form's own business: every press
+// and release on the client area goes to it in twips, through its hit test;
+// a button reports its click.
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -26,16 +26,16 @@ struct form_view {
   const ShownForm* form;
   platform::FormEvents* events;
   GtkWidget* window;
-  GtkWidget* client; /* the client area: every press on it reaches the form */
+  GtkWidget* client;  // the client area: every press on it reaches the form
   double dpi;
-  int scale; /* device pixels to a layout pixel */
+  int scale;  // device pixels to a layout pixel
   GString* css;
   bool done;
 };
 
-/* The fixed dialog border (border style 3), as Windows draws it around a
- * dialog: light grey and white on the top and left, black and dark grey on
- * the bottom and right, then a line of the button face. */
+// The fixed dialog border (border style 3), as Windows draws it around a
+// dialog: light grey and white on the top and left, black and dark grey on
+// the bottom and right, then a line of the button face.
 constexpr int kDialogBorder = 3;
 
 gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer) {
@@ -64,11 +64,11 @@ gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
-/* ---- a box that cuts what it holds at its edges ------------------------- */
+// ---- a box that cuts what it holds at its edges -------------------------
 
-/* A label is cut at its edges, as the form gives it: this box takes the size
- * it is asked for, gives the label what the label needs, and draws only
- * what falls inside. */
+// A label is cut at its edges, as the form gives it: this box takes the size
+// it is asked for, gives the label what the label needs, and draws only
+// what falls inside.
 struct CorvaneClip {
   GtkBin parent;
 };
@@ -79,7 +79,7 @@ struct CorvaneClipClass {
 GtkWidgetClass* clip_parent_class = nullptr;
 
 void clip_preferred_size(GtkWidget*, gint* minimum, gint* natural) {
-  *minimum = *natural = 0; /* the size request is the size */
+  *minimum = *natural = 0;  // the size request is the size
 }
 
 void clip_preferred_size_for(GtkWidget* w, gint, gint* minimum, gint* natural) {
@@ -87,7 +87,7 @@ void clip_preferred_size_for(GtkWidget* w, gint, gint* minimum, gint* natural) {
 }
 
 GtkSizeRequestMode clip_request_mode(GtkWidget*) {
-  return GTK_SIZE_REQUEST_CONSTANT_SIZE; /* not the label's height for its width */
+  return GTK_SIZE_REQUEST_CONSTANT_SIZE;  // not the label's height for its width
 }
 
 void clip_size_allocate(GtkWidget* w, GtkAllocation* a) {
@@ -140,14 +140,14 @@ GType clip_get_type() {
   return type;
 }
 
-/* ---- the controls --------------------------------------------------------- */
+// ---- the controls ---------------------------------------------------------
 
 base::PixelRect place(const form_view* v, const ShownControl* c) {
   return base::Place(c->left, c->top, c->width, c->height, v->dpi, v->dpi);
 }
 
-/* A picture, from the source the form gives for the size it is shown at,
- * scaled smoothly to that size in device pixels. */
+// A picture, from the source the form gives for the size it is shown at,
+// scaled smoothly to that size in device pixels.
 GtkWidget* make_picture(form_view* v, const ShownControl* c, base::PixelRect r) {
   const int w = r.width * v->scale, h = r.height * v->scale;
   const std::string resource = platform::PictureFor(*c, w);
@@ -184,7 +184,7 @@ GtkWidget* make_picture(form_view* v, const ShownControl* c, base::PixelRect r) 
   return image;
 }
 
-/* A control's font: its own, or the system's default (name empty). */
+// A control's font: its own, or the system's default (name empty).
 struct font_choice {
   std::string family;
   double points;
@@ -225,7 +225,7 @@ GtkWidget* make_label(const ShownControl* c, base::PixelRect r) {
   gtk_label_set_xalign(GTK_LABEL(label), c->centred ? 0.5f : 0.0f);
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   gtk_label_set_justify(GTK_LABEL(label), c->centred ? GTK_JUSTIFY_CENTER : GTK_JUSTIFY_LEFT);
-  const bool whole = c->wholeLine; /* the form decided it */
+  const bool whole = c->wholeLine;  // the form decided it
   if (c->wordWrap && !whole) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD);
@@ -239,7 +239,7 @@ GtkWidget* make_label(const ShownControl* c, base::PixelRect r) {
   return clip;
 }
 
-/* A frame: the etched rectangle of the form's frames. */
+// A frame: the etched rectangle of the form's frames.
 GtkWidget* make_frame(form_view* v, const ShownControl* c, base::PixelRect r) {
   GtkWidget* frame = gtk_frame_new(nullptr);
   gtk_widget_set_name(frame, c->name.c_str());
@@ -265,8 +265,8 @@ void on_clicked(GtkButton* b, gpointer data) {
   }
 }
 
-/* A button: the colour the form gives it, a raised edge, sunken while
- * pushed, and a dotted focus mark inside it. */
+// A button: the colour the form gives it, a raised edge, sunken while
+// pushed, and a dotted focus mark inside it.
 GtkWidget* make_button(form_view* v, int index, base::PixelRect r) {
   const ShownControl* c = &v->form->controls[std::size_t(index)];
   GtkWidget* b = gtk_button_new_with_label(base::Utf8FromWide(c->caption).c_str());
@@ -278,10 +278,10 @@ GtkWidget* make_button(form_view* v, int index, base::PixelRect r) {
 
   const font_choice font = choose_font(c);
   char back[16], fore[16], points[G_ASCII_DTOSTR_BUF_SIZE];
-  css_color(back, sizeof back, c->backColor); /* the form decided it */
+  css_color(back, sizeof back, c->backColor);  // the form decided it
   css_color(fore, sizeof fore, c->foreColor);
-  /* CSS wants a point as the decimal separator, whatever the user's locale
-   * writes: 9.75, never 9,75 (which GTK would drop). */
+  // CSS wants a point as the decimal separator, whatever the user's locale
+  // writes: 9.75, never 9,75 (which GTK would drop).
   g_ascii_formatd(points, sizeof points, "%.2f", font.points);
   g_string_append_printf(
       v->css,
@@ -297,7 +297,7 @@ GtkWidget* make_button(form_view* v, int index, base::PixelRect r) {
   return b;
 }
 
-/* ---- input ---------------------------------------------------------------- */
+// ---- input ----------------------------------------------------------------
 
 void finish(form_view* v) {
   if (!v->done) {
@@ -306,8 +306,8 @@ void finish(form_view* v) {
   }
 }
 
-/* A press or release anywhere on the client area, a label, the logo or a
- * frame included, in twips from the client area's corner. */
+// A press or release anywhere on the client area, a label, the logo or a
+// frame included, in twips from the client area's corner.
 gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
   form_view* v = static_cast<form_view*>(data);
   if (e->button != 1 || v->done) return TRUE;
@@ -321,8 +321,8 @@ gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
   return TRUE;
 }
 
-/* The character a key types, as a key-press event reports it; 0 for keys
- * that type none (arrows, function keys, modifiers). */
+// The character a key types, as a key-press event reports it; 0 for keys
+// that type none (arrows, function keys, modifiers).
 int key_ascii(const GdkEventKey* e) {
   switch (e->keyval) {
     case GDK_KEY_Return:
@@ -367,7 +367,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
-/* ---- the window ----------------------------------------------------------- */
+// ---- the window -----------------------------------------------------------
 
 void centre(form_view* v, [[maybe_unused]] int width, [[maybe_unused]] int height) {
 #ifdef GDK_WINDOWING_X11
@@ -381,8 +381,8 @@ void centre(form_view* v, [[maybe_unused]] int width, [[maybe_unused]] int heigh
     return;
   }
 #endif
-  /* Elsewhere (Wayland) a window cannot place itself: a centred dialog is
-   * what the compositor is asked for. */
+  // Elsewhere (Wayland) a window cannot place itself: a centred dialog is
+  // what the compositor is asked for.
   gtk_window_set_position(GTK_WINDOW(v->window), GTK_WIN_POS_CENTER_ALWAYS);
 }
 
@@ -390,8 +390,8 @@ void centre(form_view* v, [[maybe_unused]] int width, [[maybe_unused]] int heigh
 
 int text_width(const char* font_name, double points, bool bold, const char* text, double dpi) {
   if (!display_ready()) return -1;
-  /* Made once: a window's own context (the screen's font options, as a
-   * label gets), kept for every caption measured. */
+  // Made once: a window's own context (the screen's font options, as a
+  // label gets), kept for every caption measured.
   static PangoLayout* layout = nullptr;
   if (layout == nullptr) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -443,7 +443,7 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   gtk_container_set_border_width(GTK_CONTAINER(window), guint(border));
   if (border > 0) g_signal_connect_after(window, "draw", G_CALLBACK(draw_dialog_border), nullptr);
 
-  /* The client area: the form's colour under every control. */
+  // The client area: the form's colour under every control.
   GtkWidget* client = gtk_event_box_new();
   v.client = client;
   gtk_widget_set_name(client, "corvane-client");
@@ -458,7 +458,7 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   gtk_widget_set_size_request(fixed, width, height);
   gtk_container_add(GTK_CONTAINER(client), fixed);
 
-  /* In the form's order: containers first, what they hold on top. */
+  // In the form's order: containers first, what they hold on top.
   GtkWidget* focus = nullptr;
   for (std::size_t i = 0; i < form->controls.size(); ++i) {
     const ShownControl* c = &form->controls[i];
@@ -495,8 +495,8 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
     gtk_window_set_focus(GTK_WINDOW(window), focus);
     gtk_widget_grab_focus(focus);
   }
-  /* The focus is shown from the start, as Windows shows it, not only once
-   * a key has been pressed. */
+  // The focus is shown from the start, as Windows shows it, not only once
+  // a key has been pressed.
   gtk_window_set_focus_visible(GTK_WINDOW(window), TRUE);
   gtk_window_present(GTK_WINDOW(window));
   gtk_main();

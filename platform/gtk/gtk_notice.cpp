@@ -1,5 +1,5 @@
-/* The notice box: a GTK message dialog (an alert to a screen reader) with
- * the OK button and the stop icon, drawn as vectors at the screen's scale. */
+// The notice box: a GTK message dialog (an alert to a screen reader) with
+// the OK button and the stop icon, drawn as vectors at the screen's scale.
 #include <glib-unix.h>
 
 #include <cmath>
@@ -9,8 +9,8 @@
 
 namespace {
 
-/* The classic stop sign: a red disc with a white cross, `size` pixels of the
- * layout across, drawn at the screen's scale factor so that it stays sharp. */
+// The classic stop sign: a red disc with a white cross, `size` pixels of the
+// layout across, drawn at the screen's scale factor so that it stays sharp.
 GtkWidget* stop_icon(int size, int scale) {
   const int device = size * scale;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device, device);
@@ -39,8 +39,8 @@ GtkWidget* stop_icon(int size, int scale) {
   return image;
 }
 
-/* Ctrl+C or a hang-up of the terminal the box was started from: the box is
- * closed as OK would close it. */
+// Ctrl+C or a hang-up of the terminal the box was started from: the box is
+// closed as OK would close it.
 gboolean close_on_signal(gpointer dialog) {
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   return G_SOURCE_CONTINUE;
@@ -50,8 +50,8 @@ gboolean close_on_signal(gpointer dialog) {
 
 int message_box(const char* text, const char* caption, unsigned style) {
   if (!display_ready()) return CORVANE_GTK_NO_DISPLAY;
-  if ((style & 0x0Fu) != 0) return CORVANE_GTK_ERROR; /* only the OK button is offered */
-  /* The stop icon (the only one the program asks for), or none. */
+  if ((style & 0x0Fu) != 0) return CORVANE_GTK_ERROR;  // only the OK button is offered
+  // The stop icon (the only one the program asks for), or none.
   const GtkMessageType type = (style & 0xF0u) == 0x10 ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
   GtkWidget* dialog =
       gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s", text);
@@ -63,7 +63,7 @@ int message_box(const char* text, const char* caption, unsigned style) {
   if (accessible != nullptr) atk_object_set_name(accessible, caption);
 
   if (type == GTK_MESSAGE_ERROR) {
-    /* 32 pixels at 96 dpi, in proportion at any other resolution. */
+    // 32 pixels at 96 dpi, in proportion at any other resolution.
     const int size = int(std::lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0));
     GtkWidget* image = stop_icon(size, gtk_widget_get_scale_factor(dialog));
     AtkObject* icon = gtk_widget_get_accessible(image);
@@ -78,8 +78,8 @@ int message_box(const char* text, const char* caption, unsigned style) {
   gtk_dialog_run(GTK_DIALOG(dialog));
   g_source_remove(on_interrupt);
   g_source_remove(on_hangup);
-  /* The box is closed; what follows (the record) must not be lost to the
-   * same signals coming again (a login shell passes a hang-up on). */
+  // The box is closed; what follows (the record) must not be lost to the
+  // same signals coming again (a login shell passes a hang-up on).
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGHUP, SIG_IGN);
   gtk_widget_destroy(dialog);
