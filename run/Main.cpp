@@ -7,24 +7,6 @@
 
 namespace Module1 {
 
-namespace {
-
-// The log path that names the system's log: "journal:", and where the
-// system's paths ignore case, any spelling of it (there "JOURNAL:" names no
-// file either).
-bool NamesSystemLog(const std::wstring& path) {
-  const std::wstring name = Widen(record_format::kSystemLogPath);
-  if (path.size() != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    wchar_t c = path[i];
-    if (platform::PathsIgnoreCase() && c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
-    if (c != name[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void Main() {
   // Any failure from here until the log file is opened ends the run: what
   // is pending is dropped, nothing more is shown, nothing is written.
@@ -82,19 +64,7 @@ void Main() {
         RecordSeparators(platform::UserDateTimeSeparators());
     const std::wstring RunDateText = DateText(platform::ToLocalTime(RunDate), separators.date);
     const LogRecord record = BuildLogRecord(RunDateText, WarningLine, separators);
-    if (NamesSystemLog(LogPath)) {
-      SendToSystemLog(record, Threshold);
-      return;
-    }
-    const std::wstring LogFile = LogFileFor(LogPath, record.computer);
-    if (LogFile.empty()) return;
-
-    // Opening, writing, closing: a failure in any of them ends the run
-    // quietly, with the log handle closed.
-    try {
-      AppendRecord(LogFile, record.line, platform::EndsWithPathSeparator(LogPath));
-    } catch (...) {
-    }
+    DeliverRecord(LogPath, record, Threshold);
   } catch (...) {
   }
 }

@@ -94,6 +94,11 @@ struct LogRecord {
 LogRecord BuildLogRecord(const std::wstring& RunDateText, const std::wstring& WarningLine,
                          const platform::DateTimeSeparators& separators);
 
+// Sends the record where the log path says (run/LogDestination.cpp's table:
+// the system's log, a folder with a log per computer, a file). False when
+// it did not land; never throws.
+bool DeliverRecord(const std::wstring& LogPath, const LogRecord& record, std::int16_t Threshold);
+
 // The record as one entry of the system's log: the line as MESSAGE, with
 // its user, computer and threshold as fields of their own. False when the
 // system's log took nothing (it is never waited for).
