@@ -20,6 +20,26 @@ inline constexpr int kHighestThreshold = 99;
 inline constexpr int kThresholdDigits = 2;
 static_assert(kHighestThreshold < 100 && kHighestThreshold >= 10);
 
+// The date and the time as digits: month, day and year of 2, 2 and 4
+// digits; hours, minutes and seconds of 2 each; each of the two joined by
+// one separator text, the same twice.
+struct DigitLayout {
+  int first, second, third;
+};
+inline constexpr DigitLayout kDateDigits{2, 2, 4};
+inline constexpr DigitLayout kTimeDigits{2, 2, 2};
+
+// A separator is 1 to kLongestSeparator bytes with no digit and no field
+// separator (so the fields can be told apart); the writer also takes no
+// control character, and falls back to these where the system's separator
+// breaks the rule. The reader takes any separator the rule allows.
+inline constexpr int kLongestSeparator = 8;
+constexpr bool SeparatorByteAllowed(char c) {
+  return c != kFieldSeparator && !(c >= '0' && c <= '9');
+}
+inline constexpr char kDefaultDateSeparator[] = "/";
+inline constexpr char kDefaultTimeSeparator[] = ":";
+
 // The log path that sends the record to the system's log (the journal on
 // Linux) instead of a file; only this exact text.
 inline constexpr char kSystemLogPath[] = "journal:";

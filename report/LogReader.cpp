@@ -46,11 +46,13 @@ bool Triple(std::string_view text, std::size_t na, std::size_t nb, std::size_t n
   if (!digits(na, a)) return false;
   const char* separator = p;
   while (p < end && !IsDigit(*p)) {
-    if (*p == record_format::kFieldSeparator) return false;
+    if (!record_format::SeparatorByteAllowed(*p)) return false;
     ++p;
   }
   const std::size_t length = std::size_t(p - separator);
-  if (length == 0 || length > 8 || !digits(nb, b)) return false;
+  if (length == 0 || length > std::size_t(record_format::kLongestSeparator) || !digits(nb, b)) {
+    return false;
+  }
   if (std::size_t(end - p) < length || std::memcmp(p, separator, length) != 0) return false;
   p += length;
   return digits(nc, c) && p == end;
@@ -60,11 +62,14 @@ int Two(const char* p) {
   return (p[0] - '0') * 10 + (p[1] - '0');
 }
 
-// The common case first: a one-character separator (12/18/2026, 08:14:03).
+// The common case first: a one-character separator (12/18/2026, 08:14:03),
+// in a layout of two and two digits first.
+static_assert(record_format::kDateDigits.first == 2 && record_format::kDateDigits.second == 2);
+static_assert(record_format::kTimeDigits.first == 2 && record_format::kTimeDigits.second == 2);
 bool ShortForm(std::string_view t, std::size_t length, int& a, int& b) {
   if (t.size() != length) return false;
   const char s = t[2];
-  if (IsDigit(s) || s == record_format::kFieldSeparator || t[5] != s) return false;
+  if (!record_format::SeparatorByteAllowed(s) || t[5] != s) return false;
   for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
     if (!IsDigit(t[i])) return false;
   }
@@ -87,18 +92,23 @@ bool RealDay(int year, int month, int day) {
 }
 
 bool ParseDate(std::string_view text, Moment& m) {
-  if (ShortForm(text, 10, m.month, m.day)) {
+  constexpr record_format::DigitLayout kDate = record_format::kDateDigits;
+  static_assert(kDate.third == 4);
+  if (ShortForm(text, std::size_t(kDate.first + kDate.second + kDate.third + 2), m.month, m.day)) {
     m.year = Two(text.data() + 6) * 100 + Two(text.data() + 8);
-  } else if (!Triple(text, 2, 2, 4, m.month, m.day, m.year)) {
+  } else if (!Triple(text, kDate.first, kDate.second, kDate.third, m.month, m.day, m.year)) {
     return false;
   }
   return RealDay(m.year, m.month, m.day);
 }
 
 bool ParseTime(std::string_view text, Moment& m) {
-  if (ShortForm(text, 8, m.hour, m.minute)) {
+  constexpr record_format::DigitLayout kTime = record_format::kTimeDigits;
+  static_assert(kTime.third == 2);
+  if (ShortForm(text, std::size_t(kTime.first + kTime.second + kTime.third + 2), m.hour,
+                m.minute)) {
     m.second = Two(text.data() + 6);
-  } else if (!Triple(text, 2, 2, 2, m.hour, m.minute, m.second)) {
+  } else if (!Triple(text, kTime.first, kTime.second, kTime.third, m.hour, m.minute, m.second)) {
     return false;
   }
   return m.hour <= 23 && m.minute <= 59 && m.second <= 59;

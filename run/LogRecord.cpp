@@ -1,6 +1,7 @@
 // The low-space record: its fields, the names it holds, and its date and time.
 #include <algorithm>
 
+#include "base/record_format.h"
 #include "run/Module1.h"
 #include "run/Text.h"
 
@@ -8,12 +9,11 @@ namespace Module1 {
 
 namespace {
 
-std::wstring TwoDigits(int value) {
-  return Decimal(value, 2);
-}
-
-std::wstring FourDigits(int value) {
-  return Decimal(value, 4);
+// Three numbers of the layout's widths, joined by the separator.
+std::wstring Joined(int a, int b, int c, const record_format::DigitLayout& layout,
+                    const std::wstring& separator) {
+  return Decimal(a, layout.first) + separator + Decimal(b, layout.second) + separator +
+         Decimal(c, layout.third);
 }
 
 bool IsControl(wchar_t c) {
@@ -46,27 +46,33 @@ std::wstring CleanField(const std::wstring& text) {
   return out;
 }
 
+// Within the record format's rule, its bytes counted as UTF-8 has them (no
+// code page takes more).
 bool UsableSeparator(const std::wstring& separator) {
   if (separator.empty()) return false;
+  std::size_t bytes = 0;
   for (wchar_t c : separator) {
-    if (c == L',' || IsControl(c) || platform::IsEscapedByte(c)) return false;
+    if (IsControl(c) || platform::IsEscapedByte(c)) return false;
+    if (c < 0x80 && !record_format::SeparatorByteAllowed(char(c))) return false;
+    const auto code = static_cast<std::uint32_t>(c);
+    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : (code >= 0xD800 && code < 0xE000) ? 2 : 3;
   }
-  return true;
+  return bytes <= std::size_t(record_format::kLongestSeparator);
 }
 
 }  // namespace
 
 platform::DateTimeSeparators RecordSeparators(const platform::DateTimeSeparators& system) {
-  return {UsableSeparator(system.date) ? system.date : L"/",
-          UsableSeparator(system.time) ? system.time : L":"};
+  return {UsableSeparator(system.date) ? system.date : Widen(record_format::kDefaultDateSeparator),
+          UsableSeparator(system.time) ? system.time : Widen(record_format::kDefaultTimeSeparator)};
 }
 
 std::wstring DateText(const platform::LocalTime& t, const std::wstring& separator) {
-  return TwoDigits(t.month) + separator + TwoDigits(t.day) + separator + FourDigits(t.year);
+  return Joined(t.month, t.day, t.year, record_format::kDateDigits, separator);
 }
 
 std::wstring TimeText(const platform::LocalTime& t, const std::wstring& separator) {
-  return TwoDigits(t.hour) + separator + TwoDigits(t.minute) + separator + TwoDigits(t.second);
+  return Joined(t.hour, t.minute, t.second, record_format::kTimeDigits, separator);
 }
 
 std::wstring CurrentUserName() {

@@ -112,6 +112,8 @@ TEST(RecordSeparators, OnesThatWouldBreakTheRecordAreReplaced) {
       {L"a,b", L"\n", L"/", L":"},
       {L"\u060C", L"\u0660", L"\u060C", L"\u0660"},  // the Arabic comma ends no field
       {L"\x7F", L"\x1B", L"/", L":"},
+      {L"1", L"h0", L"/", L":"},                       // a digit would join two numbers
+      {L"--------", L"---------", L"--------", L":"},  // at most 8 bytes, as the report reads
   };
   for (const auto& c : cases) {
     const platform::DateTimeSeparators got = Module1::RecordSeparators({c.date, c.time});
