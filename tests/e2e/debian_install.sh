@@ -32,7 +32,7 @@ grep -Eq '^login-record +PASS' "$SCRATCH/autopkgtest.log" ||
   fail "autopkgtest did not pass login-record: $(tail -n 30 "$SCRATCH/autopkgtest.log")"
 [ ! -e "$root/etc/corvane" ] || fail "autopkgtest left /etc/corvane: $(ls -la "$root/etc/corvane")"
 
-record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,[^,]*,The Windows drive free space is below $short % !"$'\r$'
+record_re=$(record_regex '[^,]*' '[^,]*' "$short")
 
 in_root corvane 3 "$short" /tmp/direct.log </dev/null
 grep -Eq "$record_re" "$root/tmp/direct.log" || fail "mode 3 wrote: $(cat -A "$root/tmp/direct.log" 2>/dev/null)"

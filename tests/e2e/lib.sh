@@ -271,6 +271,15 @@ small_wine_drive() {
   [ "$share" -ge 10 ] && [ "$share" -le 60 ] || fail "the small drive is $share % free"
 }
 
+# record_regex USER HOST THRESHOLD [END]: the extended regular expression of
+# one record line as the program writes it (USER and HOST are expressions
+# themselves, "[^,]*" for any), CR LF at the end unless END says otherwise
+# (empty: a journal entry's MESSAGE).
+record_regex() {
+  local end=${4-$'\r'}
+  printf '%s' "^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},$1,$2,The Windows drive free space is below $3 % !$end\$"
+}
+
 # whole_records FILE COUNT REGEX: the file holds COUNT lines, each a record
 # matching REGEX, all of one length: none cut short, run together or lost.
 whole_records() {

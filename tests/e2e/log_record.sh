@@ -11,7 +11,7 @@ share=$(free_share)
 
 user=$(id -un | tr '[:lower:]' '[:upper:]')
 host=$(hostname | cut -d. -f1 | tr '[:lower:]' '[:upper:]')
-record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},${user},${host},The Windows drive free space is below 99 % !"$'\r$'
+record_re=$(record_regex "$user" "$host" 99)
 
 # A new file holds the record as its first and only line, ended by CR LF,
 # with the moment of the run: between a reading of the clock before it and

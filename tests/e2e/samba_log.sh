@@ -93,7 +93,7 @@ check() {  # workstation N's login
 }
 export -f check
 export corvane S
-record_re='^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,WS[1-4],The Windows drive free space is below 99 % !'$'\r$'
+record_re=$(record_regex '[^,]*' 'WS[1-4]' 99)
 
 # The per-workstation folder, made ahead on the server: whole.
 mkdir share/usrlogs

@@ -44,7 +44,7 @@ quiet() {  # quiet(ARGS...): the program ends with 0 and prints nothing
 
 user=$(id -un | tr '[:lower:]' '[:upper:]')
 host=$(hostname | cut -d. -f1 | tr '[:lower:]' '[:upper:]')
-record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},$user,$host,The Windows drive free space is below 41 % !\$"
+record_re=$(record_regex "$user" "$host" 41 '')
 
 # The journal: one entry, its fields as named, no file written.
 listen /run/systemd/journal/socket "$SCRATCH/journal"

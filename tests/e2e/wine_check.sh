@@ -20,7 +20,7 @@ trap 'rm -rf "$SCRATCH" "$drive_c/$dir"' EXIT
 user=$(echo "${USER:-$(id -un)}" | tr '[:lower:]' '[:upper:]')
 host=$(hostname | cut -d. -f1 | cut -c1-15 | tr '[:lower:]' '[:upper:]')
 threshold=$((share + 1))
-record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},${user},${host},The Windows drive free space is below ${threshold} % !"$'\r$'
+record_re=$(record_regex "$user" "$host" "$threshold")
 
 # Above the share: one well-formed record in the file named by a Windows path.
 out=$(win 3 "$threshold" "C:\\$dir\\corvane.log" 2>&1) || fail "exit status $?"

@@ -29,7 +29,7 @@ T=$SCRATCH/t
 trap "unmount_netfs; wineserver -k >/dev/null 2>&1 || true" EXIT
 small_wine_drive "$PREFIX" "$SIZE" "$T"
 cp "$EXE" "$drive_c/t/corvane.exe"
-record_re="^[0-9]{2}/[0-9]{2}/[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2},[^,]*,[^,]+,The Windows drive free space is below 99 % !"$'"'"'\r$'"'"'
+record_re=$(record_regex "[^,]*" "[^,]+" 99)
 
 whole() { whole_records "$1" "$2" "$record_re"; }
 
