@@ -11,8 +11,8 @@
 namespace {
 
 const platform::NumberSeparators kSets[] = {
-    {L".", L","}, {L".", L""}, {L",", L"."}, {L",", L"\u202F"},
-    {L".", L"."},  // grouping equal to decimal
+    {L".", L","},      {L".", L""},  {L",", L"."},
+    {L",", L"\u202F"}, {L".", L"."},  // grouping equal to decimal
 };
 
 }  // namespace

@@ -88,9 +88,9 @@ TEST(DiskFigure, ExactBytesWhereTheSystemGivesThemClustersElsewhere) {
   EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalBytes), 10000);
   EXPECT_EQ(Module1::DiskFigure(L"C", Module1::FreeBytes), 1500);
   EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalClusters), 0);  // 65535 / 1e6: clusters still
-  S().exactBytes["C:\\"] = {2500000, 5000000000000000ull};        // the rounding as ever
+  S().exactBytes["C:\\"] = {2500000, 5000000000000000ull};          // the rounding as ever
   EXPECT_EQ(Module1::DiskFigure(L"C", Module1::FreeBytes), 2);
-  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalBytes), 0);     // beyond int32: a failure
+  EXPECT_EQ(Module1::DiskFigure(L"C", Module1::TotalBytes), 0);  // beyond int32: a failure
 }
 
 }  // namespace
