@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 corvane=$1
 need python3 timeout ldd
 scratch
-cd "$SCRATCH"
+cd "$SCRATCH" || exit 1
 
 # The binary links no GUI library: the check costs no toolkit.
 if ldd "$corvane" 2>/dev/null | grep -E -i 'gtk|gdk|glib|cairo|pango|libX'; then

@@ -6,6 +6,7 @@
 # autostart entry, the site's settings kept over a reinstall, and a purge
 # that leaves nothing of the packages behind.
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=debian_root.sh
 source "$(dirname "$0")/debian_root.sh"
 here=$(realpath "$(dirname "$0")")
 if [ "${1:-}" != --inside ]; then

@@ -6,6 +6,7 @@
 # sessions are the kernel's (debian_logins is the no-logind half; the unit
 # tests take logind's).
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=debian_root.sh
 source "$(dirname "$0")/debian_root.sh"
 here=$(realpath "$(dirname "$0")")
 if [ "${1:-}" != --inside ]; then

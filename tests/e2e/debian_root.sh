@@ -33,7 +33,9 @@ debian_root() {
   mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
   cp "$DEBS"/corvane_[0-9]*.deb "$DEBS"/corvane-gtk_[0-9]*.deb "$root/tmp/pkg/"
   chmod 700 "$root/run/user/0"
+  # shellcheck disable=SC2034 # for the scripts that source this one
   main_deb=/tmp/pkg/$(basename "$DEBS"/corvane_[0-9]*.deb)
+  # shellcheck disable=SC2034
   gtk_deb=/tmp/pkg/$(basename "$DEBS"/corvane-gtk_[0-9]*.deb)
   # The free share of the root, set by filling its tmpfs to about 40 %.
   local avail
@@ -41,6 +43,7 @@ debian_root() {
   fallocate -l "$(((avail - 256 * 1024 * 40 / 100) * 1024))" "$root/var/tmp/fill"
   share=$(free_share "$root")
   [ "$share" -ge 30 ] && [ "$share" -le 50 ] || fail "the root is $share % free, not about 40 %"
+  # shellcheck disable=SC2034
   short=$((share + 10)) enough=$((share - 10))
 }
 

@@ -5,6 +5,7 @@
 # hooks changed, with the site's settings edited. No prompt, status 0, the
 # site's values kept (debian_root.sh's throwaway root).
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=debian_root.sh
 source "$(dirname "$0")/debian_root.sh"
 if [ "${1:-}" != --inside ]; then
   need apt-get dpkg-deb dpkg-query unshare mount chroot fallocate

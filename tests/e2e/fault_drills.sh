@@ -6,7 +6,7 @@ on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$(realpath "$1") shim=$(realpath "$2")
 need python3 timeout cmp unshare mount dd
 scratch
-cd "$SCRATCH"
+cd "$SCRATCH" || exit 1
 share=$(free_share)
 [ "$share" = 50 ] || fail "the root file system is $share % free, not 50 %"
 
@@ -112,6 +112,7 @@ run_quiet "$corvane" "$(printf '\x01\x02\x1b[2J\x7f')" 99 "$SCRATCH/args.log"
 LC_ALL=C.UTF-8 run_quiet "$corvane" 3 99 "$SCRATCH/args.log$(printf '\xff\xfe')"
 LC_ALL=C.UTF-8 run_quiet "$corvane" "$(printf '3\xff')" 99 "$SCRATCH/args.log"
 start=$(date +%s%N)
+# shellcheck disable=SC2046 # a hundred thousand characters as ten thousand arguments
 run_quiet "$corvane" $(head -c 100000 /dev/zero | tr '\0' 'x' | sed 's/x\{10\}/& /g') 
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$elapsed" -lt 5000 ] || fail "100 000 characters of arguments took ${elapsed} ms"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the end-to-end tests of the real binaries. Sourced, not run.
 set -euo pipefail
 CORVANE_E2E_LIB=$(realpath "${BASH_SOURCE[0]}")
@@ -215,7 +216,7 @@ wait_idle() {
 # and not of one colour (a window mapped but not painted yet). Wine's
 # windows have no main loop that wait_idle can see.
 wait_drawn() {
-  local win=$1 last= shot
+  local win=$1 last='' shot
   for _ in $(seq 1 100); do
     shot=$(import -window "$win" png:- 2>/dev/null | /usr/bin/convert png:- -format '%k %#' info:- 2>/dev/null || true)
     if [ -n "$shot" ] && [ "${shot%% *}" != 1 ] && [ "$shot" = "$last" ]; then return 0; fi
@@ -327,11 +328,11 @@ unmount_netfs() {
 # as the last argument. The runs wait at a gate (a lock of a file) that opens
 # once all of them have said they are there.
 logins() {
-  local rounds=$1 per=$2 gate ready r i pids
+  local rounds=$1 per=$2 gate ready i pids
   shift 2
   gate=$(mktemp "${TMPDIR:-/tmp}/corvane-gate.XXXXXX")
   ready=$gate.ready
-  for r in $(seq 1 "$rounds"); do
+  for _ in $(seq 1 "$rounds"); do
     : >"$ready"
     exec 8>"$gate"
     flock -x 8

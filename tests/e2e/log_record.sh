@@ -5,7 +5,7 @@ on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$1
 need python3 timeout hostname cmp
 scratch
-cd "$SCRATCH"
+cd "$SCRATCH" || exit 1
 share=$(free_share)
 [ "$share" = 50 ] || fail "the root file system is $share % free, not 50 %"
 
@@ -55,7 +55,7 @@ run_quiet "$corvane" 3 99 'D:\logs\x.log'
 run_quiet "$corvane" 3 99 '\\server\share\x.log'
 
 # The default path names drive X:, which does not exist: no file anywhere here.
-mkdir cwd && cd cwd
+mkdir cwd && cd cwd || exit 1
 run_quiet "$corvane" 3 99
 run_quiet "$corvane" 3 99 ignored-fourth-is-third-here
 rm -f ignored-fourth-is-third-here
@@ -86,7 +86,7 @@ fi
 
 # Two hundred runs at once against one file: two hundred whole lines.
 n=200
-for i in $(seq 1 $n); do
+for _ in $(seq 1 $n); do
   env -u DISPLAY "$corvane" 3 99 "$SCRATCH/storm.log" </dev/null >/dev/null 2>&1 &
 done
 wait

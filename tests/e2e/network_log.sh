@@ -26,7 +26,7 @@ if [ "${1:-}" != inside ]; then
 fi
 
 corvane=$2 netfs=$3 report=$4 SCRATCH=$5
-cd "$SCRATCH"
+cd "$SCRATCH" || exit 1
 record_re=$(record_regex '[^,]*' 'WS[1-4]' 99)
 trap unmount_netfs EXIT
 
@@ -137,8 +137,8 @@ for where in rig local; do
       logins 1 "$per" env LOG_IN=corvane.log LOG_DIR="$dir" bash -c 'timed_check "$0"'
       release_log
       n=$((4 * per))
-      [ "$(wc -l <times)" = "$n" ] || fail "$where, a holder of the $hold: $(wc -l <times) of $n logins ended"
-      read -r fastest median slowest < <(sort -n times | awk '{ t[NR] = $1 } END { print t[1], t[int((NR + 1) / 2)], t[NR] }')
+      [ "$(wc -l <"$SCRATCH/times")" = "$n" ] || fail "$where, a holder of the $hold: $(wc -l <"$SCRATCH/times") of $n logins ended"
+      read -r fastest median slowest < <(sort -n "$SCRATCH/times" | awk '{ t[NR] = $1 } END { print t[1], t[int((NR + 1) / 2)], t[NR] }')
       kept=$(grep -Ec "$record_re" "$log" || true)
       echo "$where, a holder of the $hold, $n logins at once: $fastest/$median/$slowest ms (fastest/median/slowest), $kept of $n records"
       [ "$fastest" -ge 2000 ] || fail "$where, a holder of the $hold: a login took $fastest ms, less than the stall"

@@ -8,7 +8,7 @@ debs=$(realpath "$1")
 use_display
 need dpkg-deb dpkg-source man ldd lintian hardening-check desktop-file-validate apt-cache readelf
 scratch
-cd "$SCRATCH"
+cd "$SCRATCH" || exit 1
 
 main=$(ls "$debs"/corvane_[0-9]*.deb) gtk=$(ls "$debs"/corvane-gtk_[0-9]*.deb) ||
   fail "no packages in $debs"
@@ -160,7 +160,7 @@ run_quiet "$bin" 3 99 "$SCRATCH/installed.log"
 
 # Its windows come from the installed module, never from the current folder:
 # a module of that name here is not loaded.
-mkdir here && cp "$root/$module" here/corvane-gtk.so && cd here
+mkdir here && cp "$root/$module" here/corvane-gtk.so && cd here || exit 1
 "$bin" </dev/null >/dev/null 2>&1 &
 pid=$!
 win=$(wait_window classname '^corvane$') || fail "the installed program showed no about screen"

@@ -21,7 +21,7 @@ scratch
 cd "$SCRATCH"
 
 # The answers are dated from today: a run that spans midnight is run again.
-for attempt in 1 2; do
+for _ in 1 2; do
   started=$(date +%F)
   rm -rf fleet && mkdir fleet
   python3 "$here/fleet.py" fleet

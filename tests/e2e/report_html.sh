@@ -10,7 +10,7 @@ report=$(realpath "$1")
 fixtures=$(cd "$(dirname "$0")/fixtures" && pwd)
 need python3 chromium convert
 scratch
-cd "$SCRATCH"
+cd "$SCRATCH" || exit 1
 
 # The period ends with the fixture's last day, so that its computers are
 # the ones short in its last 7 days.

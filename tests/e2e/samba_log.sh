@@ -21,7 +21,7 @@ if [ "${1:-}" != inside ]; then
 fi
 
 corvane=$2 report=$3 S=$4
-cd "$S"
+cd "$S" || exit 1
 ip link set lo up
 mkdir -p share state
 cat >smb.conf <<EOF
@@ -68,7 +68,7 @@ done
 # Workstation i: a session bus, gvfsd and its FUSE mount in ws$i, the share
 # mounted with the account; it stays until the test ends.
 for i in 1 2 3 4; do
-  mkdir -m 0700 -p "ws$i/run"
+  mkdir -p "ws$i/run" && chmod 0700 "ws$i/run"
   mkdir -p "ws$i/home" "ws$i/fuse"
   XDG_RUNTIME_DIR=$S/ws$i/run HOME=$S/ws$i/home WS=$S/ws$i PASSWORD=$password \
     dbus-run-session -- bash -c '

@@ -8,7 +8,7 @@ on_share 50 "$@"  # the whole test on a root file system 50 % free
 corvane=$(realpath "$1") shim=$(realpath "$2") here=$(cd "$(dirname "$0")" && pwd)
 need python3 timeout unshare hostname setpriv cmp mkfifo locale
 scratch
-cd "$SCRATCH"
+cd "$SCRATCH" || exit 1
 share=$(free_share)
 [ "$share" = 50 ] || fail "the root file system is $share % free, not 50 %"
 [ "$(id -u)" = 0 ] || [ "${CI:-}" != true ] || fail "CI runs these as root"
@@ -50,13 +50,13 @@ PY
 # 3. Host names of every legal length, with and without a domain; a byte the
 # locale cannot decode is written as "?".
 uts() {  # runs a command in a private UTS namespace with the given host name
-  local name=$1 flags=-u
+  local host_name=$1 ns_flags=-u
   shift
-  as_root || flags=-ru
-  unshare "$flags" python3 -c '
+  as_root || ns_flags=-ru
+  unshare "$ns_flags" python3 -c '
 import os, socket, sys
 socket.sethostname(os.fsencode(sys.argv[1]))
-os.execvp(sys.argv[2], sys.argv[2:])' "$name" "$@"
+os.execvp(sys.argv[2], sys.argv[2:])' "$host_name" "$@"
 }
 for n in 1 15 63 64; do
   name=$(head -c "$n" /dev/zero | tr '\0' h)
@@ -97,18 +97,21 @@ if as_root; then
   # followed into the victim's own file.
   mkdir -m 1777 folder
   as_user() { local id=$1; echo setpriv "--reuid=$id" "--regid=$id" --clear-groups; }
+  # shellcheck disable=SC2046 # as_user's words are the command's
   for id in 54321 54322 54323; do
     (umask 022; uts WS7 $(as_user "$id") env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null)
   done
   [ "$(grep -Ec "$fields_re" folder/WS7.log)" = 3 ] || fail "three users of one workstation: $(cat -A folder/WS7.log)"
   printf 'private\n' >victim && chown 54321 victim && chmod 600 victim
+  # shellcheck disable=SC2046
   $(as_user 54322) ln -s "$SCRATCH/victim" folder/WS8.log
+  # shellcheck disable=SC2046
   uts WS8 $(as_user 54321) env -u DISPLAY -u WAYLAND_DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null
   [ "$(cat victim)" = private ] || fail "a planted link was followed: $(cat -A victim)"
   # Names that mapped to one file before each have their own.
   uts 'a,b' env -u DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null
   uts 'a_b' env -u DISPLAY "$corvane" 3 99 "$SCRATCH/folder/" </dev/null
-  [ "$(cat folder/*A*B*.log | wc -l)" = 2 ] && [ "$(ls folder | grep -c 'A.*B')" = 2 ] ||
+  [ "$(cat folder/*A*B*.log | wc -l)" = 2 ] && [ "$(find folder -name '*A*B*' | wc -l)" = 2 ] ||
     fail "two computers share a file: $(ls folder)"
 fi
 

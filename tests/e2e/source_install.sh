@@ -7,10 +7,12 @@
 # login with the site's settings writes its record.
 #   source_install.sh DEBS BUILD
 source "$(dirname "$0")/lib.sh"
+# shellcheck source=debian_root.sh
 source "$(dirname "$0")/debian_root.sh"
 if [ "${1:-}" != --inside ]; then
   need cmake unshare mount chroot script
-  export CORVANE_BUILD=$(realpath "$2")
+  CORVANE_BUILD=$(realpath "$2")
+  export CORVANE_BUILD
 fi
 debian_root "$@"
 

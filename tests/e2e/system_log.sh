@@ -63,7 +63,7 @@ want = {"PRIORITY": "4", "SYSLOG_FACILITY": "1", "SYSLOG_IDENTIFIER": "corvane",
         "CORVANE_COMPUTER": sys.argv[4], "CORVANE_THRESHOLD": "41"}
 assert fields == want, fields
 PY
-[ -z "$(ls -A "$SCRATCH" | grep -v '^journal$')" ] || fail "a file was written: $(ls -A "$SCRATCH")"
+[ -z "$(find "$SCRATCH" -mindepth 1 -maxdepth 1 ! -name journal)" ] || fail "a file was written: $(ls -A "$SCRATCH")"
 stop /run/systemd/journal/socket
 
 # A journal whose socket is full: no record, and no wait for room.

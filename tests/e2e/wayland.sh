@@ -11,7 +11,7 @@ scratch
 mkdir -p "$shots"
 export XDG_RUNTIME_DIR=$SCRATCH/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-socket=corvane-test
+socket='corvane-test'
 weston --backend=headless-backend.so --use-pixman --debug --socket="$socket" --width=1024 \
   --height=768 --idle-time=0 >"$SCRATCH/weston.log" 2>&1 &
 weston=$!

@@ -16,7 +16,8 @@ bash "$(dirname "$0")/xvfb.sh" start "$own"
 settings=
 stop_settings() { if [ -n "$settings" ]; then kill "$settings" 2>/dev/null || true; fi; settings=; }
 trap 'bash "$(dirname "$0")/xvfb.sh" stop "$own"; stop_settings; rm -rf "$SCRATCH"' EXIT
-export DISPLAY=":$(head -n1 "$own")"
+DISPLAY=":$(head -n1 "$own")"
+export DISPLAY
 
 # Twips to device pixels, as the windows place an edge: round(twips * dpi /
 # 1440), half away from zero, then times the scale factor.

@@ -9,7 +9,8 @@ case "$action" in
   start)
     # The server's desktop gets the test display: the window tests share it.
     if [ -n "${CORVANE_XVFB_FILE:-}" ] && [ -s "$CORVANE_XVFB_FILE" ]; then
-      export DISPLAY=":$(head -n1 "$CORVANE_XVFB_FILE")"
+      DISPLAY=":$(head -n1 "$CORVANE_XVFB_FILE")"
+      export DISPLAY
     fi
     "$wine_run" wineserver -k </dev/null >/dev/null 2>&1 || true   # a server from the test listing
     "$wine_run" wineserver -w </dev/null >/dev/null 2>&1 || true
