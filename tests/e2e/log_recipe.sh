@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's recipe for the shared log folder, end to end, on an ext4
+# The recipe for the shared log folder (docs/admin/shared-log.md), end to end, on an ext4
 # image mounted in a private mount namespace: the log created ahead by root,
 # writable by all, readable by the administrators' group alone, append-only.
 # Three users' records land whole; no user can empty, rewrite or remove the
@@ -24,7 +24,7 @@ mkdir srv
 mount -o loop fs.img srv
 chmod 755 "$SCRATCH"
 
-# The recipe, as the README gives it.
+# The recipe, as docs/admin/shared-log.md gives it.
 install -d -m 0755 -o root -g root srv/usrlogs
 install -m 0662 -o root -g adm /dev/null srv/usrlogs/corvane.log
 chattr +a srv/usrlogs/corvane.log

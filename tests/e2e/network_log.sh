@@ -216,7 +216,7 @@ mount_all local
 logins 2 50 env LOG_IN=corvane.log bash -c 'check "$0"'
 kept=$(grep -Ec "$record_re" server/corvane.log || true)
 echo "locks kept by the client: the shared file kept $kept of 400 records"
-mkdir -p server/usrlogs   # made ahead on the server, as the README says
+mkdir -p server/usrlogs   # made ahead on the server, as docs/admin/shared-log.md says
 logins 5 50 env LOG_IN=usrlogs/ bash -c 'check "$0"'
 for i in 1 2 3 4; do
   whole "server/usrlogs/WS$i.log" 250

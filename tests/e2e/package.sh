@@ -62,7 +62,7 @@ dpkg-source -x "$dsc" "$SCRATCH/unpacked" >dpkg-source.log 2>&1 || fail "dpkg-so
   fail "the source package does not unpack to the tree"
 
 # lintian, as strict as it goes, on the whole upload: nothing but the tags
-# the README names (corvane-report calls no libc function whose size is
+# docs/admin/debian-packaging.md names (corvane-report calls no libc function whose size is
 # known only at run time, which lintian reads as unfortified; an in-house
 # upstream has no public homepage or repository, and signs no release for
 # the watch file to check).
