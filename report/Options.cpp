@@ -86,17 +86,12 @@ std::string Apply(const Option& option, const std::string& value, Options& optio
     if (value != "computer" && value != "user") return wants;
     options.byUser = value == "user";
   } else if (name == "format") {
-    if (value == "table") {
-      options.format = Format::Table;
-    } else if (value == "csv") {
-      options.format = Format::Csv;
-    } else if (value == "json") {
-      options.format = Format::Json;
-    } else if (value == "html") {
-      options.format = Format::Html;
-    } else {
-      return wants;
+    const FormTraits* named = nullptr;
+    for (const FormTraits& form : kForms) {
+      if (value == form.name) named = &form;
     }
+    if (named == nullptr) return wants;
+    options.format = named->format;
   } else if (name == "encoding") {
     if (value.empty()) return wants;
     if (Decoder::Open(value) == nullptr) {
@@ -163,7 +158,7 @@ Parsed ParseArguments(int argc, char** argv, Options& options) {
     }
   }
   if (done) return Parsed::Done;
-  if (options.format == Format::Html && (options.records || options.byUser || options.now)) {
+  if (!TraitsOf(options.format).takesRows && (options.records || options.byUser || options.now)) {
     return Wrong(
         "--format html draws the computers and opens with those short now: --records, --by user "
         "and --now take table, csv or json");

@@ -13,7 +13,7 @@ void Unreadable::Note(const std::string& name, long long line) {
 }
 
 Tally::Tally(const Options& options)
-    : summary(options.now || options.format == Format::Html),
+    : summary(options.now || TraitsOf(options.format).needsOverview),
       options_(options),
       writer_(options.format),
       decoder_(Decoder::Open(options.encoding)),

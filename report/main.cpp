@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
   options.today = report::files::Today();
   report::ForTerminal(report::streams::OutputIsTerminal());
   // Notepad and Excel read a file as UTF-8 by its mark; JSON has none.
-  report::streams::TextLineEnds(options.format != report::Format::Json);
-  if (options.format != report::Format::Json && report::streams::OutputTakesByteOrderMark()) {
+  const bool windowsText = report::TraitsOf(options.format).windowsText;
+  report::streams::TextLineEnds(windowsText);
+  if (windowsText && report::streams::OutputTakesByteOrderMark()) {
     report::Write("\xEF\xBB\xBF");
   }
   report::Reader reader(options);
