@@ -24,14 +24,14 @@
 namespace {
 
 // The program prints nothing: GLib's and GTK's messages go nowhere.
-GLogWriterOutput silent_writer(GLogLevelFlags, const GLogField*, gsize, gpointer) {
+GLogWriterOutput SilentWriter(GLogLevelFlags, const GLogField*, gsize, gpointer) {
   return G_LOG_WRITER_HANDLED;
 }
-void silent_handler(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
-void silent_print(const gchar*) {}
+void SilentHandler(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+void SilentPrint(const gchar*) {}
 
 #ifdef GDK_WINDOWING_X11
-int lost_display(Display*) {
+int LostDisplay(Display*) {
   _exit(0);
 }
 
@@ -41,14 +41,14 @@ int lost_display(Display*) {
 // thread is left waiting; the process ends without it).
 constexpr int kDisplayWait = 5;
 
-struct display_probe {
+struct DisplayProbe {
   pthread_mutex_t lock;
   pthread_cond_t done;
   bool answered, opened;
 };
 
-void* probe_display(void* data) {
-  display_probe* p = static_cast<display_probe*>(data);
+void* ProbeDisplay(void* data) {
+  DisplayProbe* p = static_cast<DisplayProbe*>(data);
   Display* display = XOpenDisplay(nullptr);
   const bool opened = display != nullptr;
   if (display != nullptr) XCloseDisplay(display);
@@ -62,7 +62,7 @@ void* probe_display(void* data) {
 
 // 1 when the X display answers in time, 0 when it does not; -1 when X is
 // not what GTK will use (Wayland, or no DISPLAY at all).
-int x_display_answers() {
+int XDisplayAnswers() {
   const char* display = getenv("DISPLAY");
   const char* wayland = getenv("WAYLAND_DISPLAY");
   const char* backend = getenv("GDK_BACKEND");
@@ -71,9 +71,9 @@ int x_display_answers() {
       (backend != nullptr && strstr(backend, "x11") != backend)) {
     return -1;
   }
-  static display_probe probe = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false, false};
+  static DisplayProbe probe = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER, false, false};
   pthread_t thread;
-  if (pthread_create(&thread, nullptr, probe_display, &probe) != 0) return -1;
+  if (pthread_create(&thread, nullptr, ProbeDisplay, &probe) != 0) return -1;
   timespec deadline;
   clock_gettime(CLOCK_REALTIME, &deadline);
   deadline.tv_sec += kDisplayWait;
@@ -95,21 +95,21 @@ int x_display_answers() {
 
 // The PNGs compiled into the module, read by cairo's own PNG reader (no
 // gdk-pixbuf loader module to find and load).
-struct png_stream {
+struct PngStream {
   const unsigned char* data;
   std::size_t size, at;
 };
 
-cairo_status_t read_png(void* closure, unsigned char* out, unsigned int length) {
-  png_stream* s = static_cast<png_stream*>(closure);
+cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length) {
+  PngStream* s = static_cast<PngStream*>(closure);
   if (length > s->size - s->at) return CAIRO_STATUS_READ_ERROR;
   memcpy(out, s->data + s->at, length);
   s->at += length;
   return CAIRO_STATUS_SUCCESS;
 }
 
-GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
-  cairo_surface_t* surface = surface_from_png(data, size);
+GdkPixbuf* PixbufFromPng(const unsigned char* data, std::size_t size) {
+  cairo_surface_t* surface = SurfaceFromPng(data, size);
   if (surface == nullptr) return nullptr;
   GdkPixbuf* pixbuf =
       gdk_pixbuf_get_from_surface(surface, 0, 0, cairo_image_surface_get_width(surface),
@@ -122,7 +122,7 @@ GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
 // "No writable cache directories", for one), goes nowhere while a window is
 // shown; standard error is the user's again afterwards, for the terminal
 // form of the notice.
-int quiet_begin() {
+int QuietBegin() {
   fflush(stderr);
   const int saved = dup(STDERR_FILENO);
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -133,7 +133,7 @@ int quiet_begin() {
   return saved;
 }
 
-void quiet_end(int saved) {
+void QuietEnd(int saved) {
   if (saved < 0) return;
   fflush(stderr);
   dup2(saved, STDERR_FILENO);
@@ -142,19 +142,19 @@ void quiet_end(int saved) {
 
 }  // namespace
 
-bool display_ready() {
+bool displayReady() {
   static int state = -1;
   if (state >= 0) return state == 1;
 #ifdef GDK_WINDOWING_X11
-  if (x_display_answers() == 0) {
+  if (XDisplayAnswers() == 0) {
     state = 0;
     return false;
   }
 #endif
-  g_log_set_writer_func(silent_writer, nullptr, nullptr);
-  g_log_set_default_handler(silent_handler, nullptr);
-  g_set_printerr_handler(silent_print);
-  g_set_print_handler(silent_print);
+  g_log_set_writer_func(SilentWriter, nullptr, nullptr);
+  g_log_set_default_handler(SilentHandler, nullptr);
+  g_set_printerr_handler(SilentPrint);
+  g_set_print_handler(SilentPrint);
   // The accessibility bridge stays on: screen readers read the windows.
   // With no session bus there is no assistive technology to read them, and
   // the bridge would only try to start one (dbus-launch): then it is off.
@@ -165,36 +165,36 @@ bool display_ready() {
   // GDK ends the process with status 1 when the X connection is lost; the
   // program ends with 0 on every path, and a box the user never closed
   // writes no record.
-  if (state == 1 && GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(lost_display);
+  if (state == 1 && GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(LostDisplay);
 #endif
   return state == 1;
 }
 
-cairo_surface_t* surface_from_png(const unsigned char* data, std::size_t size) {
-  png_stream s = {data, size, 0};
-  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read_png, &s);
+cairo_surface_t* SurfaceFromPng(const unsigned char* data, std::size_t size) {
+  PngStream s = {data, size, 0};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPng, &s);
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return surface;
   cairo_surface_destroy(surface);
   return nullptr;
 }
 
-GList* icon_list(const char* name) {
+GList* IconList(const char* name) {
   if (name == nullptr || strcmp(name, "icon") != 0) return nullptr;
   GList* list = nullptr;
-  GdkPixbuf* big = pixbuf_from_png(assets::icon32_png, assets::icon32_png_size);
-  GdkPixbuf* small = pixbuf_from_png(assets::icon16_png, assets::icon16_png_size);
+  GdkPixbuf* big = PixbufFromPng(assets::icon32_png, assets::icon32_png_size);
+  GdkPixbuf* small = PixbufFromPng(assets::icon16_png, assets::icon16_png_size);
   if (big != nullptr) list = g_list_append(list, big);
   if (small != nullptr) list = g_list_append(list, small);
   return list;
 }
 
-void flush_events() {
+void FlushEvents() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 // ---- colours -------------------------------------------------------------
 
-rgb resolve_color(unsigned color) {
+rgb ResolveColor(unsigned color) {
   rgb c{0, 0, 0};
   if (color & platform::kSystemColorFlag) {
     switch (color) {
@@ -222,24 +222,24 @@ rgb resolve_color(unsigned color) {
   return c;
 }
 
-void css_color(char* out, std::size_t size, unsigned color) {
-  const rgb c = resolve_color(color);
+void CssColor(char* out, std::size_t size, unsigned color) {
+  const rgb c = ResolveColor(color);
   snprintf(out, size, "#%02X%02X%02X", int(lround(c.r * 255)), int(lround(c.g * 255)),
            int(lround(c.b * 255)));
 }
 
 // ---- the screen -------------------------------------------------------
 
-GdkMonitor* primary_monitor(GdkScreen* screen) {
+GdkMonitor* PrimaryMonitor(GdkScreen* screen) {
   GdkDisplay* display = gdk_screen_get_display(screen);
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
 }
 
-double screen_dpi(GdkScreen* screen) {
+double ScreenDpi(GdkScreen* screen) {
   double dpi = gdk_screen_get_resolution(screen);
   if (dpi > 0) return dpi;
-  GdkMonitor* monitor = primary_monitor(screen);
+  GdkMonitor* monitor = PrimaryMonitor(screen);
   if (monitor != nullptr) {
     GdkRectangle g;
     gdk_monitor_get_geometry(monitor, &g);
@@ -253,24 +253,24 @@ double screen_dpi(GdkScreen* screen) {
 
 [[gnu::visibility("default")]] int corvane_gtk_message_box(const char* text, const char* caption,
                                                            unsigned style) {
-  const int saved = quiet_begin();
-  const int rc = message_box(text, caption, style);
-  quiet_end(saved);
+  const int saved = QuietBegin();
+  const int rc = MessageBox(text, caption, style);
+  QuietEnd(saved);
   return rc;
 }
 
-[[gnu::visibility("default")]] int corvane_gtk_text_width(const char* font_name, double points,
+[[gnu::visibility("default")]] int corvane_gtk_text_width(const char* fontName, double points,
                                                           int bold, const char* text, double dpi) {
-  const int saved = quiet_begin();
-  const int width = text_width(font_name, points, bold != 0, text, dpi);
-  quiet_end(saved);
+  const int saved = QuietBegin();
+  const int width = TextWidth(fontName, points, bold != 0, text, dpi);
+  QuietEnd(saved);
   return width;
 }
 
 [[gnu::visibility("default")]] int corvane_gtk_show_form(const platform::ShownForm* form,
                                                          platform::FormEvents* events) {
-  const int saved = quiet_begin();
-  const int rc = show_form(form, events);
-  quiet_end(saved);
+  const int saved = QuietBegin();
+  const int rc = ShowForm(form, events);
+  QuietEnd(saved);
   return rc;
 }

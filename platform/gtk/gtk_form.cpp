@@ -22,7 +22,7 @@ using platform::ControlKind;
 using platform::ShownControl;
 using platform::ShownForm;
 
-struct form_view {
+struct FormView {
   const ShownForm* form;
   platform::FormEvents* events;
   GtkWidget* window;
@@ -38,7 +38,7 @@ struct form_view {
 // the bottom and right, then a line of the button face.
 constexpr int kDialogBorder = 3;
 
-gboolean draw_dialog_border(GtkWidget* window, cairo_t* cr, gpointer) {
+gboolean DrawDialogBorder(GtkWidget* window, cairo_t* cr, gpointer) {
   const int w = gtk_widget_get_allocated_width(window), h = gtk_widget_get_allocated_height(window);
   static const double rings[][2][3] = {
       {{192, 192, 192}, {0, 0, 0}},
@@ -76,65 +76,65 @@ struct CorvaneClipClass {
   GtkBinClass parent_class;
 };
 
-GtkWidgetClass* clip_parent_class = nullptr;
+GtkWidgetClass* clipParentClass = nullptr;
 
-void clip_preferred_size(GtkWidget*, gint* minimum, gint* natural) {
+void ClipPreferredSize(GtkWidget*, gint* minimum, gint* natural) {
   *minimum = *natural = 0;  // the size request is the size
 }
 
-void clip_preferred_size_for(GtkWidget* w, gint, gint* minimum, gint* natural) {
-  clip_preferred_size(w, minimum, natural);
+void ClipPreferredSizeFor(GtkWidget* w, gint, gint* minimum, gint* natural) {
+  ClipPreferredSize(w, minimum, natural);
 }
 
-GtkSizeRequestMode clip_request_mode(GtkWidget*) {
+GtkSizeRequestMode ClipRequestMode(GtkWidget*) {
   return GTK_SIZE_REQUEST_CONSTANT_SIZE;  // not the label's height for its width
 }
 
-void clip_size_allocate(GtkWidget* w, GtkAllocation* a) {
+void ClipSizeAllocate(GtkWidget* w, GtkAllocation* a) {
   gtk_widget_set_allocation(w, a);
   GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
   if (child != nullptr && gtk_widget_get_visible(child)) {
-    gint min_w = 0, min_h = 0;
-    gtk_widget_get_preferred_width(child, &min_w, nullptr);
+    gint minW = 0, minH = 0;
+    gtk_widget_get_preferred_width(child, &minW, nullptr);
     GtkAllocation c = *a;
-    if (c.width < min_w) c.width = min_w;
-    gtk_widget_get_preferred_height_for_width(child, c.width, &min_h, nullptr);
-    if (c.height < min_h) c.height = min_h;
+    if (c.width < minW) c.width = minW;
+    gtk_widget_get_preferred_height_for_width(child, c.width, &minH, nullptr);
+    if (c.height < minH) c.height = minH;
     gtk_widget_size_allocate(child, &c);
   }
   gtk_widget_set_clip(w, a);
 }
 
-gboolean clip_draw(GtkWidget* w, cairo_t* cr) {
+gboolean ClipDraw(GtkWidget* w, cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
   cairo_clip(cr);
-  return clip_parent_class->draw(w, cr);
+  return clipParentClass->draw(w, cr);
 }
 
-void clip_class_init(gpointer klass, gpointer) {
-  clip_parent_class = static_cast<GtkWidgetClass*>(g_type_class_peek_parent(klass));
+void ClipClassInit(gpointer klass, gpointer) {
+  clipParentClass = static_cast<GtkWidgetClass*>(g_type_class_peek_parent(klass));
   GtkWidgetClass* widget = static_cast<GtkWidgetClass*>(klass);
-  widget->get_preferred_width = clip_preferred_size;
-  widget->get_preferred_height = clip_preferred_size;
-  widget->get_preferred_height_for_width = clip_preferred_size_for;
-  widget->get_preferred_width_for_height = clip_preferred_size_for;
-  widget->get_request_mode = clip_request_mode;
-  widget->size_allocate = clip_size_allocate;
-  widget->draw = clip_draw;
+  widget->get_preferred_width = ClipPreferredSize;
+  widget->get_preferred_height = ClipPreferredSize;
+  widget->get_preferred_height_for_width = ClipPreferredSizeFor;
+  widget->get_preferred_width_for_height = ClipPreferredSizeFor;
+  widget->get_request_mode = ClipRequestMode;
+  widget->size_allocate = ClipSizeAllocate;
+  widget->draw = ClipDraw;
 }
 
-void clip_init(GTypeInstance* box, gpointer) {
+void ClipInit(GTypeInstance* box, gpointer) {
   gtk_widget_set_has_window(GTK_WIDGET(box), FALSE);
 }
 
-GType clip_get_type() {
+GType ClipGetType() {
   static GType type = 0;
   if (type == 0) {
     GTypeInfo info{};
     info.class_size = sizeof(CorvaneClipClass);
-    info.class_init = clip_class_init;
+    info.class_init = ClipClassInit;
     info.instance_size = sizeof(CorvaneClip);
-    info.instance_init = clip_init;
+    info.instance_init = ClipInit;
     type = g_type_register_static(GTK_TYPE_BIN, "CorvaneClip", &info, GTypeFlags(0));
   }
   return type;
@@ -142,18 +142,18 @@ GType clip_get_type() {
 
 // ---- the controls ---------------------------------------------------------
 
-base::PixelRect place(const form_view* v, const ShownControl* c) {
+base::PixelRect place(const FormView* v, const ShownControl* c) {
   return base::Place(c->left, c->top, c->width, c->height, v->dpi, v->dpi);
 }
 
 // A picture, from the source the form gives for the size it is shown at,
 // scaled smoothly to that size in device pixels.
-GtkWidget* make_picture(form_view* v, const ShownControl* c, base::PixelRect r) {
+GtkWidget* MakePicture(FormView* v, const ShownControl* c, base::PixelRect r) {
   const int w = r.width * v->scale, h = r.height * v->scale;
   const std::string resource = platform::PictureFor(*c, w);
   cairo_surface_t* source =
-      resource == "logo@2x" ? surface_from_png(assets::logo2x_png, assets::logo2x_png_size)
-      : resource == "logo"  ? surface_from_png(assets::logo_png, assets::logo_png_size)
+      resource == "logo@2x" ? SurfaceFromPng(assets::logo2x_png, assets::logo2x_png_size)
+      : resource == "logo"  ? SurfaceFromPng(assets::logo_png, assets::logo_png_size)
                             : nullptr;
   if (source == nullptr) return gtk_image_new();
   cairo_surface_t* sized = source;
@@ -185,22 +185,22 @@ GtkWidget* make_picture(form_view* v, const ShownControl* c, base::PixelRect r) 
 }
 
 // A control's font: its own, or the system's default (name empty).
-struct font_choice {
+struct FontChoice {
   std::string family;
   double points;
   bool bold;
 };
 
-font_choice choose_font(const char* name, double points, bool bold) {
+FontChoice ChooseFont(const char* name, double points, bool bold) {
   if (name == nullptr || name[0] == '\0') return {kDefaultFontFamily, kDefaultFontPoints, false};
   return {name, points, bold};
 }
 
-font_choice choose_font(const ShownControl* c) {
-  return choose_font(base::Utf8FromWide(c->font.name).c_str(), c->font.size, c->font.bold);
+FontChoice ChooseFont(const ShownControl* c) {
+  return ChooseFont(base::Utf8FromWide(c->font.name).c_str(), c->font.size, c->font.bold);
 }
 
-PangoFontDescription* font_of(const font_choice& f) {
+PangoFontDescription* FontOf(const FontChoice& f) {
   PangoFontDescription* font = pango_font_description_new();
   pango_font_description_set_family(font, f.family.c_str());
   pango_font_description_set_size(font, gint(std::lround(f.points * PANGO_SCALE)));
@@ -208,14 +208,14 @@ PangoFontDescription* font_of(const font_choice& f) {
   return font;
 }
 
-GtkWidget* make_label(const ShownControl* c, base::PixelRect r) {
+GtkWidget* MakeLabel(const ShownControl* c, base::PixelRect r) {
   GtkWidget* label = gtk_label_new(base::Utf8FromWide(c->caption).c_str());
   gtk_widget_set_name(label, c->name.c_str());
   PangoAttrList* attributes = pango_attr_list_new();
-  PangoFontDescription* font = font_of(choose_font(c));
+  PangoFontDescription* font = FontOf(ChooseFont(c));
   pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
   pango_font_description_free(font);
-  const rgb fore = resolve_color(c->foreColor);
+  const rgb fore = ResolveColor(c->foreColor);
   pango_attr_list_insert(attributes,
                          pango_attr_foreground_new(guint16(std::lround(fore.r * 65535)),
                                                    guint16(std::lround(fore.g * 65535)),
@@ -233,20 +233,20 @@ GtkWidget* make_label(const ShownControl* c, base::PixelRect r) {
   gtk_widget_set_size_request(label, r.width, r.height);
   if (whole) return label;
 
-  GtkWidget* clip = GTK_WIDGET(g_object_new(clip_get_type(), nullptr));
+  GtkWidget* clip = GTK_WIDGET(g_object_new(ClipGetType(), nullptr));
   gtk_widget_set_size_request(clip, r.width, r.height);
   gtk_container_add(GTK_CONTAINER(clip), label);
   return clip;
 }
 
 // A frame: the etched rectangle of the form's frames.
-GtkWidget* make_frame(form_view* v, const ShownControl* c, base::PixelRect r) {
+GtkWidget* MakeFrame(FormView* v, const ShownControl* c, base::PixelRect r) {
   GtkWidget* frame = gtk_frame_new(nullptr);
   gtk_widget_set_name(frame, c->name.c_str());
   gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
   gtk_widget_set_size_request(frame, r.width, r.height);
   char back[16] = "transparent";
-  if (c->backColor != platform::kNoColor) css_color(back, sizeof back, c->backColor);
+  if (c->backColor != platform::kNoColor) CssColor(back, sizeof back, c->backColor);
   g_string_append_printf(v->css,
                          "frame#%s { background-color: %s; }"
                          "frame#%s > border { border-style: solid; border-width: 1px;"
@@ -256,8 +256,8 @@ GtkWidget* make_frame(form_view* v, const ShownControl* c, base::PixelRect r) {
   return frame;
 }
 
-void on_clicked(GtkButton* b, gpointer data) {
-  form_view* v = static_cast<form_view*>(data);
+void OnClicked(GtkButton* b, gpointer data) {
+  FormView* v = static_cast<FormView*>(data);
   const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "corvane-index"));
   if (!v->done && v->events->ControlClicked(index)) {
     v->done = true;
@@ -267,19 +267,19 @@ void on_clicked(GtkButton* b, gpointer data) {
 
 // A button: the colour the form gives it, a raised edge, sunken while
 // pushed, and a dotted focus mark inside it.
-GtkWidget* make_button(form_view* v, int index, base::PixelRect r) {
+GtkWidget* MakeButton(FormView* v, int index, base::PixelRect r) {
   const ShownControl* c = &v->form->controls[std::size_t(index)];
   GtkWidget* b = gtk_button_new_with_label(base::Utf8FromWide(c->caption).c_str());
   gtk_widget_set_name(b, c->name.c_str());
   gtk_widget_set_size_request(b, r.width, r.height);
   gtk_widget_set_can_focus(b, c->tabStop ? TRUE : FALSE);
   g_object_set_data(G_OBJECT(b), "corvane-index", GINT_TO_POINTER(index));
-  g_signal_connect(b, "clicked", G_CALLBACK(on_clicked), v);
+  g_signal_connect(b, "clicked", G_CALLBACK(OnClicked), v);
 
-  const font_choice font = choose_font(c);
+  const FontChoice font = ChooseFont(c);
   char back[16], fore[16], points[G_ASCII_DTOSTR_BUF_SIZE];
-  css_color(back, sizeof back, c->backColor);  // the form decided it
-  css_color(fore, sizeof fore, c->foreColor);
+  CssColor(back, sizeof back, c->backColor);  // the form decided it
+  CssColor(fore, sizeof fore, c->foreColor);
   // CSS wants a point as the decimal separator, whatever the user's locale
   // writes: 9.75, never 9,75 (which GTK would drop).
   g_ascii_formatd(points, sizeof points, "%.2f", font.points);
@@ -299,7 +299,7 @@ GtkWidget* make_button(form_view* v, int index, base::PixelRect r) {
 
 // ---- input ----------------------------------------------------------------
 
-void finish(form_view* v) {
+void finish(FormView* v) {
   if (!v->done) {
     v->done = true;
     gtk_main_quit();
@@ -308,8 +308,8 @@ void finish(form_view* v) {
 
 // A press or release anywhere on the client area, a label, the logo or a
 // frame included, in twips from the client area's corner.
-gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
-  form_view* v = static_cast<form_view*>(data);
+gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
+  FormView* v = static_cast<FormView*>(data);
   if (e->button != 1 || v->done) return TRUE;
   if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
   int ox = 0, oy = 0;
@@ -323,7 +323,7 @@ gboolean on_button(GtkWidget*, GdkEventButton* e, gpointer data) {
 
 // The character a key types, as a key-press event reports it; 0 for keys
 // that type none (arrows, function keys, modifiers).
-int key_ascii(const GdkEventKey* e) {
+int KeyAscii(const GdkEventKey* e) {
   switch (e->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
@@ -350,10 +350,10 @@ int key_ascii(const GdkEventKey* e) {
   return int(u);
 }
 
-gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
-  form_view* v = static_cast<form_view*>(data);
+gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
+  FormView* v = static_cast<FormView*>(data);
   if (v->done) return TRUE;
-  const int k = key_ascii(e);
+  const int k = KeyAscii(e);
   if (k != 0 && v->events->KeyPressed(k)) {
     finish(v);
     return TRUE;
@@ -361,17 +361,17 @@ gboolean on_key(GtkWidget*, GdkEventKey* e, gpointer data) {
   return FALSE;
 }
 
-gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  form_view* v = static_cast<form_view*>(data);
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  FormView* v = static_cast<FormView*>(data);
   if (!v->done && v->events->Closed()) finish(v);
   return TRUE;
 }
 
 // ---- the window -----------------------------------------------------------
 
-void centre(form_view* v, [[maybe_unused]] int width, [[maybe_unused]] int height) {
+void centre(FormView* v, [[maybe_unused]] int width, [[maybe_unused]] int height) {
 #ifdef GDK_WINDOWING_X11
-  GdkMonitor* monitor = primary_monitor(gtk_widget_get_screen(v->window));
+  GdkMonitor* monitor = PrimaryMonitor(gtk_widget_get_screen(v->window));
   GdkDisplay* display = gtk_widget_get_display(v->window);
   if (monitor != nullptr && GDK_IS_X11_DISPLAY(display)) {
     GdkRectangle g;
@@ -388,8 +388,8 @@ void centre(form_view* v, [[maybe_unused]] int width, [[maybe_unused]] int heigh
 
 }  // namespace
 
-int text_width(const char* font_name, double points, bool bold, const char* text, double dpi) {
-  if (!display_ready()) return -1;
+int TextWidth(const char* fontName, double points, bool bold, const char* text, double dpi) {
+  if (!displayReady()) return -1;
   // Made once: a window's own context (the screen's font options, as a
   // label gets), kept for every caption measured.
   static PangoLayout* layout = nullptr;
@@ -402,7 +402,7 @@ int text_width(const char* font_name, double points, bool bold, const char* text
   }
   pango_cairo_context_set_resolution(pango_layout_get_context(layout), dpi);
   pango_layout_context_changed(layout);
-  PangoFontDescription* font = font_of(choose_font(font_name, points, bold));
+  PangoFontDescription* font = FontOf(ChooseFont(fontName, points, bold));
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_text(layout, text, -1);
@@ -411,15 +411,15 @@ int text_width(const char* font_name, double points, bool bold, const char* text
   return width;
 }
 
-int show_form(const ShownForm* form, platform::FormEvents* events) {
-  if (!display_ready()) return CORVANE_GTK_NO_DISPLAY;
+int ShowForm(const ShownForm* form, platform::FormEvents* events) {
+  if (!displayReady()) return CORVANE_GTK_NO_DISPLAY;
   GdkScreen* screen = gdk_screen_get_default();
   if (screen == nullptr) return CORVANE_GTK_NO_DISPLAY;
 
-  form_view v{};
+  FormView v{};
   v.form = form;
   v.events = events;
-  v.dpi = screen_dpi(screen);
+  v.dpi = ScreenDpi(screen);
   v.css = g_string_new("");
   const int width = base::TwipsToPixels(form->clientWidth, v.dpi);
   const int height = base::TwipsToPixels(form->clientHeight, v.dpi);
@@ -434,25 +434,25 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   gtk_window_set_modal(GTK_WINDOW(window), TRUE);
-  GList* icons = form->icon.empty() ? nullptr : icon_list(form->icon.c_str());
+  GList* icons = form->icon.empty() ? nullptr : IconList(form->icon.c_str());
   if (icons != nullptr) {
     gtk_window_set_icon_list(GTK_WINDOW(window), icons);
     g_list_free_full(icons, g_object_unref);
   }
   const int border = form->fixedDialogBorder ? kDialogBorder : 0;
   gtk_container_set_border_width(GTK_CONTAINER(window), guint(border));
-  if (border > 0) g_signal_connect_after(window, "draw", G_CALLBACK(draw_dialog_border), nullptr);
+  if (border > 0) g_signal_connect_after(window, "draw", G_CALLBACK(DrawDialogBorder), nullptr);
 
   // The client area: the form's colour under every control.
   GtkWidget* client = gtk_event_box_new();
   v.client = client;
   gtk_widget_set_name(client, "corvane-client");
   char back[16];
-  css_color(back, sizeof back, form->backColor);
+  CssColor(back, sizeof back, form->backColor);
   g_string_append_printf(v.css, "#corvane-client { background-color: %s; }", back);
   gtk_widget_add_events(client, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
-  g_signal_connect(client, "button-press-event", G_CALLBACK(on_button), &v);
-  g_signal_connect(client, "button-release-event", G_CALLBACK(on_button), &v);
+  g_signal_connect(client, "button-press-event", G_CALLBACK(OnButton), &v);
+  g_signal_connect(client, "button-release-event", G_CALLBACK(OnButton), &v);
   gtk_container_add(GTK_CONTAINER(window), client);
   GtkWidget* fixed = gtk_fixed_new();
   gtk_widget_set_size_request(fixed, width, height);
@@ -466,17 +466,17 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
     GtkWidget* widget = nullptr;
     switch (c->kind) {
       case ControlKind::Frame:
-        widget = make_frame(&v, c, r);
+        widget = MakeFrame(&v, c, r);
         break;
       case ControlKind::Picture:
-        widget = make_picture(&v, c, r);
+        widget = MakePicture(&v, c, r);
         gtk_widget_set_size_request(widget, r.width, r.height);
         break;
       case ControlKind::Label:
-        widget = make_label(c, r);
+        widget = MakeLabel(c, r);
         break;
       case ControlKind::CommandButton:
-        widget = make_button(&v, int(i), r);
+        widget = MakeButton(&v, int(i), r);
         if (focus == nullptr && c->tabStop) focus = widget;
         break;
     }
@@ -486,8 +486,8 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   gtk_css_provider_load_from_data(provider, v.css->str, -1, nullptr);
   gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), &v);
-  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &v);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), &v);
+  g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), &v);
 
   if (form->centred) centre(&v, width + 2 * border, height + 2 * border);
   gtk_widget_show_all(window);
@@ -502,7 +502,7 @@ int show_form(const ShownForm* form, platform::FormEvents* events) {
   gtk_main();
 
   gtk_widget_destroy(window);
-  flush_events();
+  FlushEvents();
   gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider));
   g_object_unref(provider);
   g_string_free(v.css, TRUE);

@@ -11,7 +11,7 @@ namespace {
 
 // The classic stop sign: a red disc with a white cross, `size` pixels of the
 // layout across, drawn at the screen's scale factor so that it stays sharp.
-GtkWidget* stop_icon(int size, int scale) {
+GtkWidget* StopIcon(int size, int scale) {
   const int device = size * scale;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, device, device);
   cairo_t* cr = cairo_create(s);
@@ -41,15 +41,15 @@ GtkWidget* stop_icon(int size, int scale) {
 
 // Ctrl+C or a hang-up of the terminal the box was started from: the box is
 // closed as OK would close it.
-gboolean close_on_signal(gpointer dialog) {
+gboolean CloseOnSignal(gpointer dialog) {
   gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
-int message_box(const char* text, const char* caption, unsigned style) {
-  if (!display_ready()) return CORVANE_GTK_NO_DISPLAY;
+int MessageBox(const char* text, const char* caption, unsigned style) {
+  if (!displayReady()) return CORVANE_GTK_NO_DISPLAY;
   if ((style & 0x0Fu) != 0) return CORVANE_GTK_ERROR;  // only the OK button is offered
   // The stop icon (the only one the program asks for), or none.
   const GtkMessageType type = (style & 0xF0u) == 0x10 ? GTK_MESSAGE_ERROR : GTK_MESSAGE_OTHER;
@@ -64,8 +64,8 @@ int message_box(const char* text, const char* caption, unsigned style) {
 
   if (type == GTK_MESSAGE_ERROR) {
     // 32 pixels at 96 dpi, in proportion at any other resolution.
-    const int size = int(std::lround(32 * screen_dpi(gtk_widget_get_screen(dialog)) / 96.0));
-    GtkWidget* image = stop_icon(size, gtk_widget_get_scale_factor(dialog));
+    const int size = int(std::lround(32 * ScreenDpi(gtk_widget_get_screen(dialog)) / 96.0));
+    GtkWidget* image = StopIcon(size, gtk_widget_get_scale_factor(dialog));
     AtkObject* icon = gtk_widget_get_accessible(image);
     if (icon != nullptr) atk_object_set_name(icon, "Stop");
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -73,16 +73,16 @@ int message_box(const char* text, const char* caption, unsigned style) {
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_show(image);
   }
-  const guint on_interrupt = g_unix_signal_add(SIGINT, close_on_signal, dialog);
-  const guint on_hangup = g_unix_signal_add(SIGHUP, close_on_signal, dialog);
+  const guint OnInterrupt = g_unix_signal_add(SIGINT, CloseOnSignal, dialog);
+  const guint OnHangup = g_unix_signal_add(SIGHUP, CloseOnSignal, dialog);
   gtk_dialog_run(GTK_DIALOG(dialog));
-  g_source_remove(on_interrupt);
-  g_source_remove(on_hangup);
+  g_source_remove(OnInterrupt);
+  g_source_remove(OnHangup);
   // The box is closed; what follows (the record) must not be lost to the
   // same signals coming again (a login shell passes a hang-up on).
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGHUP, SIG_IGN);
   gtk_widget_destroy(dialog);
-  flush_events();
+  FlushEvents();
   return CORVANE_GTK_SHOWN;
 }
