@@ -123,7 +123,8 @@ struct ComputerSummary {
   Moment firstSeen, lastSeen;
   unsigned doubts = 0;          // the kinds of doubt its records gave (Doubts.h)
   std::bitset<100> thresholds;  // the thresholds crossed, 1 to 99
-  std::vector<std::pair<std::string, long long>> spellings;  // each spelling, how often
+  std::vector<std::pair<std::string, long long>> spellings;  // each other spelling, how often
+  long long keySpelt = 0;      // its records spelt as its key (no case to fold): most of them
   long long doubted = 0;       // its records with a doubt of the first group
   std::string lastUser;        // the user of the most recent record
   std::string computer;        // as most of its records spell it
