@@ -1,5 +1,7 @@
 #include "report/Html.h"
 
+#include "base/decimal.h"
+
 #include <algorithm>
 
 #include "report/Days.h"
@@ -148,16 +150,16 @@ std::string Runs(const std::vector<std::pair<int, int>>& days, int first, int y)
     std::string& path = paths[band];
     if (path.empty()) {
       path += 'M';
-      path += Number(start);
+      base::AppendDecimal(path, start);
       path += ' ';
-      path += Number(y);
+      base::AppendDecimal(path, y);
     } else {
       path += 'm';
-      path += Number(start - ends[band]);
+      base::AppendDecimal(path, start - ends[band]);
       path += " 0";
     }
     path += 'h';
-    path += Number(length);
+    base::AppendDecimal(path, length);
     ends[band] = start + length;
     i = j;
   }
