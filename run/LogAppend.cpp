@@ -39,28 +39,28 @@ bool NewHolderAt(platform::LogFile& file, std::uint64_t end) noexcept {
   return platform::LogByteTaken(file, LogTicketByte(end)) && !WholeFileHeld(file);
 }
 
-// Once the turn is given up: the fallback's lock, waited for while the
-// log's end moves (only appends move it then), for kLogFallbackStallMs
-// standing still at most and within the turn's whole wait. Nothing to wait
-// for when one process holds the whole file.
-Hold WaitForFallback(platform::LogFile& file, DWORD start) noexcept {
-  if (WholeFileHeld(file)) return Hold::None;
-  DWORD moved = platform::TickCount();
+// Asks for the lock of one byte at growing intervals (1 to 32 ms) while
+// the queue for it moves: a new end of the log that `moved` takes for the
+// queue's. Busy once the queue has stood still for `stall`, or the turn's
+// whole wait from `start` has passed.
+template <typename Moved>
+platform::LockAnswer WaitForByte(platform::LogFile& file, DWORD byte, DWORD start, DWORD stall,
+                                 Moved moved) noexcept {
+  DWORD changed = platform::TickCount();
   std::uint64_t seen = 0;
   bool known = platform::SeekLogEnd(file, seen);
   DWORD pause = 1;
   for (;;) {
-    const platform::LockAnswer answer = platform::TryLockLog(file, kLogFallbackByte);
-    if (answer == platform::LockAnswer::Held) return Hold::Fallback;
-    if (answer == platform::LockAnswer::Unavailable) return Hold::None;
+    const platform::LockAnswer answer = platform::TryLockLog(file, byte);
+    if (answer != platform::LockAnswer::Busy) return answer;
     const DWORD now = platform::TickCount();
     std::uint64_t end = 0;
-    if (platform::SeekLogEnd(file, end) && (!known || end != seen)) {
+    if (platform::SeekLogEnd(file, end) && (!known || end != seen) && moved(end)) {
       seen = end;
       known = true;
-      moved = now;
+      changed = now;
     }
-    if (now - moved >= kLogFallbackStallMs || now - start >= kLogLockWaitMs) return Hold::None;
+    if (now - changed >= stall || now - start >= kLogLockWaitMs) return answer;
     platform::Pause(pause);
     if (pause < 32) pause *= 2;
   }
@@ -73,36 +73,33 @@ Hold WaitForFallback(platform::LogFile& file, DWORD start) noexcept {
 // too. A holder that keeps the turn for kLogStallMs with no new holder
 // after it is stuck (or holds it on purpose); so is one whose queue has not
 // brought the turn here after kLogLockWaitMs. Then the record goes in under
-// the fallback's lock, or, where that cannot be had either, without a lock,
+// the fallback's lock, waited for while the end moves (only appends move it
+// then) and kLogFallbackStallMs standing still at most; or, where that
+// cannot be had either (one process holds the whole file), without a lock,
 // as on a file system that keeps none.
 Hold WaitForTurn(platform::LogFile& file) noexcept {
   const DWORD start = platform::TickCount();
-  DWORD changed = start;
-  std::uint64_t seen = 0;
-  bool known = platform::SeekLogEnd(file, seen);
-  DWORD pause = 1;
-  for (;;) {
-    switch (platform::TryLockLog(file, kLogTurnByte)) {
-      case platform::LockAnswer::Held:
-        return Hold::Turn;
-      case platform::LockAnswer::Unavailable:
-        return Hold::None;
-      case platform::LockAnswer::Busy:
-        break;
-    }
-    const DWORD now = platform::TickCount();
-    std::uint64_t end = 0;
-    if (platform::SeekLogEnd(file, end) && (!known || end != seen) && NewHolderAt(file, end)) {
-      seen = end;
-      known = true;
-      changed = now;
-    }
-    if (now - changed >= kLogStallMs || now - start >= kLogLockWaitMs) {
-      return WaitForFallback(file, start);
-    }
-    platform::Pause(pause);
-    if (pause < 32) pause *= 2;
+  const auto newHolder = [&file](std::uint64_t end) { return NewHolderAt(file, end); };
+  switch (WaitForByte(file, kLogTurnByte, start, kLogStallMs, newHolder)) {
+    case platform::LockAnswer::Held:
+      return Hold::Turn;
+    case platform::LockAnswer::Unavailable:
+      return Hold::None;
+    case platform::LockAnswer::Busy:
+      break;
   }
+  if (WholeFileHeld(file)) return Hold::None;
+  const auto anyEnd = [](std::uint64_t) { return true; };
+  return WaitForByte(file, kLogFallbackByte, start, kLogFallbackStallMs, anyEnd) ==
+                 platform::LockAnswer::Held
+             ? Hold::Fallback
+             : Hold::None;
+}
+
+// The lock the record was written under, let go.
+void LetGo(platform::LogFile& file, Hold hold) noexcept {
+  if (hold == Hold::Turn) platform::UnlockLog(file, kLogTurnByte);
+  if (hold == Hold::Fallback) platform::UnlockLog(file, kLogFallbackByte);
 }
 
 bool AppendNow(void* context) noexcept {
@@ -114,8 +111,7 @@ bool AppendNow(void* context) noexcept {
   std::uint64_t end = 0;
   bool ticket = false;
   if (!file.appendsItself && !platform::SeekLogEnd(file, end)) {
-    if (hold == Hold::Turn) platform::UnlockLog(file, kLogTurnByte);
-    if (hold == Hold::Fallback) platform::UnlockLog(file, kLogFallbackByte);
+    LetGo(file, hold);
     platform::CloseLog(file);
     return false;
   }
@@ -134,8 +130,7 @@ bool AppendNow(void* context) noexcept {
   // Letting go after the write makes a network client send the record to
   // the server first, so the next holder's end lies past it.
   if (ticket) platform::UnlockLog(file, LogTicketByte(end));
-  if (hold == Hold::Turn) platform::UnlockLog(file, kLogTurnByte);
-  if (hold == Hold::Fallback) platform::UnlockLog(file, kLogFallbackByte);
+  LetGo(file, hold);
   const bool closed = platform::CloseLog(file);
   return whole && closed;
 }

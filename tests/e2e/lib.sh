@@ -322,6 +322,30 @@ unmount_netfs() {
   NETFS_MOUNTS=() NETFS_PIDS=()
 }
 
+# hold_log FILE byte|whole: another workstation's process holds the log's
+# turn (the byte at 0x7FFFFFF0) or the whole file, until release_log; ready
+# once the lock is held.
+hold_log() {
+  rm -f "$SCRATCH/held"
+  /usr/bin/python3 - "$1" "$2" "$SCRATCH/held" <<'PY' &
+import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT, 0o666)
+if sys.argv[2] == "byte":
+    fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
+else:
+    fcntl.lockf(fd, fcntl.LOCK_EX, 0, 0)
+open(sys.argv[3], "w").close()
+time.sleep(300)
+PY
+  holder=$!
+  for _ in $(seq 1 400); do [ -e "$SCRATCH/held" ] && break; sleep 0.05; done
+  [ -e "$SCRATCH/held" ] || fail "the other workstation could not take the lock"
+}
+release_log() {
+  kill "$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
+}
+
 # logins ROUNDS PER COMMAND...: four workstations log in together, ROUNDS
 # times: each (host name WS1 to WS4, in a UTS namespace of its own) starts
 # PER runs of the command at the same moment, given the workstation's number

@@ -73,28 +73,6 @@ mount_all pass
 # holding it, or holds it on purpose), or holds the whole file. A lone run
 # waits for about the stall, then appends its record, status 0, nothing
 # printed, the log's earlier lines kept.
-# hold_log FILE byte|whole: another workstation's process holds it, until
-# release_log.
-hold_log() {
-  rm -f "$SCRATCH/held"
-  /usr/bin/python3 - "$1" "$2" "$SCRATCH/held" <<'PY' &
-import fcntl, os, sys, time
-fd = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT, 0o666)
-if sys.argv[2] == "byte":
-    fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
-else:
-    fcntl.lockf(fd, fcntl.LOCK_EX, 0, 0)
-open(sys.argv[3], "w").close()
-time.sleep(300)
-PY
-  holder=$!
-  for _ in $(seq 1 400); do [ -e "$SCRATCH/held" ] && break; sleep 0.05; done
-  [ -e "$SCRATCH/held" ] || fail "the other workstation could not take the lock"
-}
-release_log() {
-  kill "$holder" 2>/dev/null || true
-  wait "$holder" 2>/dev/null || true
-}
 logins 1 5 env LOG_IN=corvane.log bash -c 'check "$0"'
 cp server/corvane.log before.log
 hold_log "$SCRATCH/ws2/corvane.log" byte

@@ -79,21 +79,11 @@ whole "$T/server/usrlogs/$computer.log" 1
 # A lock another workstation takes and never lets go: the record lands
 # without it after about the stall.
 cp "$T/server/corvane.log" "$T/before.log"
-python3 - "$T/ws2/corvane.log" "$T/held" <<"PY" &
-import fcntl, os, sys, time
-fd = os.open(sys.argv[1], os.O_WRONLY)
-fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
-open(sys.argv[2], "w").close()
-time.sleep(60)
-PY
-holder=$!
-for _ in $(seq 1 200); do [ -e "$T/held" ] && break; sleep 0.05; done
-[ -e "$T/held" ] || fail "the other workstation could not take the lock"
+hold_log "$T/ws2/corvane.log" byte
 start=$(date +%s%N)
 win "C:\\t\\corvane.exe" 3 99 "$(winpath "$T/ws1/corvane.log")" || fail "a held lock: exit status $?"
 elapsed=$((($(date +%s%N) - start) / 1000000))
-kill "$holder" 2>/dev/null || true
-wait "$holder" 2>/dev/null || true
+release_log
 cmp -s "$T/before.log" <(head -c "$(wc -c <"$T/before.log")" "$T/server/corvane.log") || fail "a held lock: the earlier records changed"
 whole "$T/server/corvane.log" 2001
 [ "$elapsed" -ge 2000 ] && [ "$elapsed" -lt 15000 ] || fail "a held lock: the run took $elapsed ms"
@@ -101,22 +91,11 @@ echo "under Wine, a lock that is never let go: the record landed without it afte
 
 # 24 runs at once meanwhile, on the four workstations: the runs that gave up
 # append one at a time under the fallback'"'"'s byte, every record whole.
-rm -f "$T/held"
-python3 - "$T/ws2/corvane.log" "$T/held" <<"PY" &
-import fcntl, os, sys, time
-fd = os.open(sys.argv[1], os.O_WRONLY)
-fcntl.lockf(fd, fcntl.LOCK_EX, 1, 0x7FFFFFF0)
-open(sys.argv[2], "w").close()
-time.sleep(120)
-PY
-holder=$!
-for _ in $(seq 1 200); do [ -e "$T/held" ] && break; sleep 0.05; done
-[ -e "$T/held" ] || fail "the other workstation could not take the lock"
+hold_log "$T/ws2/corvane.log" byte
 start=$(date +%s%N)
 storm 1 6 on_all corvane.log
 elapsed=$((($(date +%s%N) - start) / 1000000))
-kill "$holder" 2>/dev/null || true
-wait "$holder" 2>/dev/null || true
+release_log
 whole "$T/server/corvane.log" 2025
 echo "under Wine, 24 runs at once while a lock is never let go: 24 of 24 records, all in $elapsed ms"
 
