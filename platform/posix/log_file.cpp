@@ -25,6 +25,16 @@ int Descriptor(const LogFile& file) {
   return int(file.handle);
 }
 
+// A byte's lock asked for, or looked at, once: a signal's interruption does
+// not count as an answer.
+int LockCall(const LogFile& file, int command, struct flock& range) {
+  int rc;
+  do {
+    rc = fcntl(Descriptor(file), command, &range);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
 // O_NONBLOCK: opening a FIFO or a device must not wait for a peer;
 // O_NOFOLLOW: a link planted at the last step (in a folder every user may
 // write to) is not followed.
@@ -92,11 +102,7 @@ LockAnswer TryLockLog(LogFile& file, DWORD offset) noexcept {
   struct flock range = LockRange(F_WRLCK, offset);
   // F_SETLK: the kernel's NFS and SMB clients ask the server, which grants
   // it to one client at a time.
-  int rc;
-  do {
-    rc = fcntl(Descriptor(file), F_SETLK, &range);
-  } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return LockAnswer::Held;
+  if (LockCall(file, F_SETLK, range) == 0) return LockAnswer::Held;
   if (errno == EAGAIN || errno == EACCES) return LockAnswer::Busy;
   // ENOLCK (an NFS mount without a lock manager), ENOSYS or EOPNOTSUPP (a
   // FUSE file system that keeps none), or any other answer: no lock to be had.
@@ -113,11 +119,7 @@ void UnlockLog(LogFile& file, DWORD offset) noexcept {
 // not asked for.
 bool LogByteTaken(LogFile& file, DWORD offset) noexcept {
   struct flock range = LockRange(F_WRLCK, offset);
-  int rc;
-  do {
-    rc = fcntl(Descriptor(file), F_GETLK, &range);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0 && range.l_type != F_UNLCK;
+  return LockCall(file, F_GETLK, range) == 0 && range.l_type != F_UNLCK;
 }
 
 // The size as the server has it: AT_STATX_FORCE_SYNC makes the kernel's NFS
