@@ -66,19 +66,28 @@ platform::LockAnswer WaitForByte(platform::LogFile& file, DWORD byte, DWORD star
   }
 }
 
+// The write's lock: every record is written under it, in its turn or by a
+// run that gave the turn up, so that no two writes meet where the file
+// system passes locks on, however a waiter judged the turn. Waited for
+// while the log's end moves (only writes move it), kLogFallbackStallMs
+// standing still at most and within the turn's whole wait.
+bool WaitForWrite(platform::LogFile& file, DWORD start) noexcept {
+  const auto anyEnd = [](std::uint64_t) { return true; };
+  return WaitForByte(file, kLogWriteByte, start, kLogFallbackStallMs, anyEnd) ==
+         platform::LockAnswer::Held;
+}
+
 // Waits for the turn while it keeps changing hands. The sign that it does
 // is a new holder at a new end: every holder appends a record before it
 // lets go, and holds the ticket of the end it found meanwhile. The end
 // moving by itself is no sign: runs that gave up on a stuck holder move it
 // too. A holder that keeps the turn for kLogStallMs with no new holder
 // after it is stuck (or holds it on purpose); so is one whose queue has not
-// brought the turn here after kLogLockWaitMs. Then the record goes in under
-// the fallback's lock, waited for while the end moves (only appends move it
-// then) and kLogFallbackStallMs standing still at most; or, where that
-// cannot be had either (one process holds the whole file), without a lock,
-// as on a file system that keeps none.
-Hold WaitForTurn(platform::LogFile& file) noexcept {
-  const DWORD start = platform::TickCount();
+// brought the turn here after kLogLockWaitMs. Then the record goes in
+// under the write's lock alone; or, where that cannot be had either (one
+// process holds the whole file), without a lock, as on a file system that
+// keeps none.
+Hold WaitForTurn(platform::LogFile& file, DWORD start) noexcept {
   const auto newHolder = [&file](std::uint64_t end) { return NewHolderAt(file, end); };
   switch (WaitForByte(file, kLogTurnByte, start, kLogStallMs, newHolder)) {
     case platform::LockAnswer::Held:
@@ -89,39 +98,43 @@ Hold WaitForTurn(platform::LogFile& file) noexcept {
       break;
   }
   if (WholeFileHeld(file)) return Hold::None;
-  const auto anyEnd = [](std::uint64_t) { return true; };
-  return WaitForByte(file, kLogFallbackByte, start, kLogFallbackStallMs, anyEnd) ==
-                 platform::LockAnswer::Held
-             ? Hold::Fallback
-             : Hold::None;
+  return WaitForWrite(file, start) ? Hold::Fallback : Hold::None;
 }
 
-// The lock the record was written under, let go.
-void LetGo(platform::LogFile& file, Hold hold) noexcept {
-  if (hold == Hold::Turn) platform::UnlockLog(file, kLogTurnByte);
-  if (hold == Hold::Fallback) platform::UnlockLog(file, kLogFallbackByte);
+// The turn's holder: its ticket, at the end it finds now, asked for again
+// each millisecond for a while where waiters take it for a moment to see
+// whether it is held (Windows can tell no other way) and a storm's many
+// looks stand in the way; without it the waiters take the turn for stuck.
+bool TakeTicket(platform::LogFile& file, std::uint64_t& at) noexcept {
+  if (!platform::SeekLogEnd(file, at)) return false;
+  for (DWORD attempt = 0; attempt < kLogTicketTries; ++attempt) {
+    if (attempt > 0) platform::Pause(1);
+    const platform::LockAnswer answer = platform::TryLockLog(file, LogTicketByte(at));
+    if (answer != platform::LockAnswer::Busy) return answer == platform::LockAnswer::Held;
+  }
+  return false;
 }
 
 bool AppendNow(void* context) noexcept {
   const AppendJob& job = *static_cast<const AppendJob*>(context);
   platform::LogFile file;
   if (!platform::OpenLogFile(job.name, job.everyUser, file)) return false;
+  const DWORD start = platform::TickCount();
   // A handle that appends by itself cannot lock, and needs no end found.
-  const Hold hold = file.appendsItself ? Hold::None : WaitForTurn(file);
+  const Hold hold = file.appendsItself ? Hold::None : WaitForTurn(file, start);
+  std::uint64_t ticketAt = 0;
+  const bool ticket = hold == Hold::Turn && TakeTicket(file, ticketAt);
+  const bool writing = hold == Hold::Fallback || (hold == Hold::Turn && WaitForWrite(file, start));
+  const auto letGo = [&] {
+    if (ticket) platform::UnlockLog(file, LogTicketByte(ticketAt));
+    if (writing) platform::UnlockLog(file, kLogWriteByte);
+    if (hold == Hold::Turn) platform::UnlockLog(file, kLogTurnByte);
+  };
   std::uint64_t end = 0;
-  bool ticket = false;
   if (!file.appendsItself && !platform::SeekLogEnd(file, end)) {
-    LetGo(file, hold);
+    letGo();
     platform::CloseLog(file);
     return false;
-  }
-  if (hold == Hold::Turn) {
-    // Where a waiter has the ticket for a moment to see whether it is
-    // held (Windows can tell no other way), once more.
-    for (int attempt = 0; attempt < 3 && !ticket; ++attempt) {
-      if (attempt > 0) platform::Pause(1);
-      ticket = platform::TryLockLog(file, LogTicketByte(end)) == platform::LockAnswer::Held;
-    }
   }
   // One write of the whole line. A write cut short (the disk is full) is
   // not resumed, nor is the part written taken back: without a lock,
@@ -129,8 +142,7 @@ bool AppendNow(void* context) noexcept {
   const bool whole = platform::WriteLog(file, job.bytes.data(), DWORD(job.bytes.size()));
   // Letting go after the write makes a network client send the record to
   // the server first, so the next holder's end lies past it.
-  if (ticket) platform::UnlockLog(file, LogTicketByte(end));
-  LetGo(file, hold);
+  letGo();
   const bool closed = platform::CloseLog(file);
   return whole && closed;
 }

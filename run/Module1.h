@@ -125,7 +125,7 @@ std::wstring LogFileName(const std::wstring& computer);
 // 20 ms a record over a network, a queue of some 450 to 900 logins at the
 // same moment, and the last second is left for the write and the close. A
 // turn that no new holder has taken for kLogStallMs is given up; so is the
-// wait among those that gave up, once the log's end has stood still for
+// wait for the write's lock, once the log's end has stood still for
 // kLogFallbackStallMs.
 inline constexpr platform::DWORD kLogDeadlineMs = 10000;
 inline constexpr platform::DWORD kLogLockWaitMs = 9000;
@@ -137,18 +137,21 @@ inline constexpr platform::DWORD kLogFallbackStallMs = 500;
 // file offsets can lock; the same on every platform, so that Linux and
 // Windows workstations writing one shared log take turns.
 // - kLogTurnByte (2 GiB less 16 bytes): the turn; its holder appends.
-// - kLogFallbackByte: held by a run that gave up waiting for the turn while
-//   it appends, so that such runs append one at a time among themselves.
+// - kLogWriteByte: held by every run while it writes, the turn's holder and
+//   a run that gave the turn up alike, so that no two writes meet.
 // - kLogSentinelByte: no run locks it; held, it tells of someone who holds
 //   far more than a run does (the whole file), whose bytes tell nothing.
 // - A ticket: the holder of the turn also holds the ticket of the end it
 //   found (LogTicketByte), so that a waiter that sees the end move can tell
 //   a new holder from records that runs which gave up appended meanwhile.
 inline constexpr platform::DWORD kLogTurnByte = 0x7FFFFFF0u;
-inline constexpr platform::DWORD kLogFallbackByte = 0x7FFFFFF1u;
+inline constexpr platform::DWORD kLogWriteByte = 0x7FFFFFF1u;
 inline constexpr platform::DWORD kLogSentinelByte = 0x7FFFFFF2u;
 inline constexpr platform::DWORD kLogTicketFirstByte = 0x7FFE0000u;
 inline constexpr platform::DWORD kLogTickets = 65521;  // a prime: every end's remainder is used
+// How often the turn's holder asks for its ticket, a millisecond apart,
+// while others hold it for a look.
+inline constexpr platform::DWORD kLogTicketTries = 64;
 constexpr platform::DWORD LogTicketByte(std::uint64_t end) {
   return kLogTicketFirstByte + platform::DWORD(end % kLogTickets);
 }

@@ -197,7 +197,7 @@ LockAnswer TryLockLog(LogFile&, DWORD offset) noexcept {
     S().calls.push_back("lock");
     ++S().log.lockAsks;
     answer = step.answer;
-  } else if (offset == Module1::kLogFallbackByte) {
+  } else if (offset == Module1::kLogWriteByte) {
     S().calls.push_back("lock fallback");
     answer = step.fallback;
   } else {
@@ -205,15 +205,19 @@ LockAnswer TryLockLog(LogFile&, DWORD offset) noexcept {
     answer = step.answer == LockAnswer::Unavailable ? LockAnswer::Unavailable
              : step.wholeFile                       ? LockAnswer::Busy
                                                     : LockAnswer::Held;
+    if (answer == LockAnswer::Held && S().log.ticketBusyAsks > 0) {
+      --S().log.ticketBusyAsks;
+      answer = LockAnswer::Busy;
+    }
   }
   if (answer == LockAnswer::Held) S().log.held[offset] = true;
   return answer;
 }
 
 void UnlockLog(LogFile&, DWORD offset) noexcept {
-  S().calls.push_back(offset == Module1::kLogTurnByte       ? "unlock"
-                      : offset == Module1::kLogFallbackByte ? "unlock fallback"
-                                                            : "unlock ticket");
+  S().calls.push_back(offset == Module1::kLogTurnByte    ? "unlock"
+                      : offset == Module1::kLogWriteByte ? "unlock fallback"
+                                                         : "unlock ticket");
   S().log.held.erase(offset);
 }
 
@@ -241,9 +245,10 @@ bool WriteLog(LogFile&, const char* data, DWORD size) noexcept {
   bytes.resize(bytes.size() - 2);
   S().appends.push_back({logPath, FromAnsi(bytes)});
   const auto& held = S().log.held;
-  S().log.wroteUnder = held.count(Module1::kLogTurnByte)       ? "turn"
-                       : held.count(Module1::kLogFallbackByte) ? "fallback"
-                                                               : "";
+  S().log.wroteUnder = held.count(Module1::kLogTurnByte)    ? "turn"
+                       : held.count(Module1::kLogWriteByte) ? "fallback"
+                                                            : "";
+  S().log.writeByteAtWrite = held.count(Module1::kLogWriteByte) != 0;
   S().log.ticketAtWrite.reset();
   for (const auto& [byte, _] : held) {
     if (byte >= Module1::kLogTicketFirstByte &&

@@ -41,8 +41,9 @@ struct LockStep {
 // The log file as the fake's file server plays it.
 struct Log {
   bool opens = true;
-  bool appendsItself = false;  // an append-data-only handle
-  bool mayHang = true;         // on a file system whose calls may never end
+  bool appendsItself = false;   // an append-data-only handle
+  bool mayHang = true;          // on a file system whose calls may never end
+  unsigned ticketBusyAsks = 0;  // a ticket is busy for this many asks (waiters' looks)
   // The lock's answer and the log's end at a moment of the fake's clock.
   std::function<LockStep(platform::DWORD ticks)> lock = [](platform::DWORD) {
     return LockStep{platform::LockAnswer::Held, 0};
@@ -56,6 +57,7 @@ struct Log {
   std::map<platform::DWORD, bool> held;
   std::string wroteUnder;
   std::optional<platform::DWORD> ticketAtWrite;
+  bool writeByteAtWrite = false;  // the write's lock held by the write
   bool everyUser = false;
 };
 

@@ -136,6 +136,8 @@ TEST_P(AppendCase, FollowsTheLockPolicy) {
     EXPECT_EQ(S().appends[0].path, L"\\\\srv\\logs\\corvane.log");
     EXPECT_EQ(S().appends[0].record, L"rec");
     EXPECT_EQ(S().log.wroteUnder, c.under);
+    // Every write under a lock is under the write's lock too.
+    EXPECT_EQ(S().log.writeByteAtWrite, std::string(c.under) != "") << "the write's lock";
     // The turn's holder holds the ticket of the end it writes at; no one else takes one.
     if (std::string(c.under) == "turn") {
       EXPECT_EQ(S().log.ticketAtWrite, Module1::LogTicketByte(c.lock(S().ticks).end));
@@ -202,6 +204,21 @@ TEST(AppendRecord, OnALocalDiskTheAppendRunsHereWithoutTheDeadline) {
   fake::Reset();
   S().log.openTakesMs = 60000;
   EXPECT_FALSE(Module1::AppendRecord(L"log", L"rec", false)) << "elsewhere the deadline holds";
+}
+
+// Waiters that look at the ticket by taking it for a moment (Windows) are
+// waited out for a while; a ticket never had leaves the record in its turn.
+TEST(AppendRecord, TheTicketIsAskedForAgainWhileWaitersLookAtIt) {
+  for (const unsigned busy : {5u, Module1::kLogTicketTries + 5}) {
+    fake::Reset();
+    S().log.ticketBusyAsks = busy;
+    EXPECT_TRUE(Module1::AppendRecord(L"log", L"rec", false));
+    ASSERT_EQ(S().appends.size(), 1u);
+    EXPECT_EQ(S().log.wroteUnder, "turn");
+    EXPECT_EQ(S().log.ticketAtWrite.has_value(), busy < Module1::kLogTicketTries) << busy;
+    EXPECT_LE(S().ticks, Module1::kLogTicketTries) << "a millisecond an ask, no more";
+    EXPECT_TRUE(S().log.held.empty());
+  }
 }
 
 TEST(AppendRecord, WhereNoChildCanBeStartedTheRecordIsAppendedHere) {
