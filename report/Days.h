@@ -1,6 +1,8 @@
 // Days of the calendar as numbers, for counting days short of space.
 #pragma once
 
+#include <cstdint>
+
 #include "report/LogReader.h"
 
 namespace report {
@@ -24,6 +26,20 @@ int RecordDay(const Moment& m);
 // A date as one number that orders as the dates do: y * 10000 + m * 100 + d.
 inline int DateKey(const Moment& m) {
   return m.year * 10000 + m.month * 100 + m.day;
+}
+
+// A record's moment as one number that orders as the moments do (a field
+// of 8 bits each, the year's 16), and back; its date part is the key
+// shifted right by kMomentDateShift, and a Moment again by MomentOfKey.
+inline constexpr int kMomentDateShift = 24;
+constexpr std::uint64_t MomentKey(const Moment& m) {
+  return std::uint64_t(std::uint16_t(m.year)) << 40 | std::uint64_t(std::uint8_t(m.month)) << 32 |
+         std::uint64_t(std::uint8_t(m.day)) << 24 | std::uint64_t(std::uint8_t(m.hour)) << 16 |
+         std::uint64_t(std::uint8_t(m.minute)) << 8 | std::uint8_t(m.second);
+}
+constexpr Moment MomentOfKey(std::uint64_t key) {
+  return {int(key >> 40 & 0xFFFF), int(key >> 32 & 0xFF), int(key >> 24 & 0xFF),
+          int(key >> 16 & 0xFF),   int(key >> 8 & 0xFF),   int(key & 0xFF)};
 }
 
 // Seconds since 1970 of a moment read as if it were UTC.

@@ -91,8 +91,10 @@ bool RealDay(int year, int month, int day) {
   return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+constexpr record_format::DigitLayout kDate = record_format::kDateDigits;
+constexpr record_format::DigitLayout kTime = record_format::kTimeDigits;
+
 bool ParseDate(std::string_view text, Moment& m) {
-  constexpr record_format::DigitLayout kDate = record_format::kDateDigits;
   static_assert(kDate.third == 4);
   if (ShortForm(text, std::size_t(kDate.first + kDate.second + kDate.third + 2), m.month, m.day)) {
     m.year = Two(text.data() + 6) * 100 + Two(text.data() + 8);
@@ -103,7 +105,6 @@ bool ParseDate(std::string_view text, Moment& m) {
 }
 
 bool ParseTime(std::string_view text, Moment& m) {
-  constexpr record_format::DigitLayout kTime = record_format::kTimeDigits;
   static_assert(kTime.third == 2);
   if (ShortForm(text, std::size_t(kTime.first + kTime.second + kTime.third + 2), m.hour,
                 m.minute)) {
@@ -242,24 +243,33 @@ bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
     return false;
   }
   const std::size_t last = warning - 1;
-  // The date and the time end at the first two commas.
-  const void* c1 = std::memchr(data, comma, last);
-  if (c1 == nullptr) return false;
-  const std::size_t first = std::size_t(static_cast<const char*>(c1) - data);
-  const void* c2 = std::memchr(data + first + 1, comma, last - first - 1);
-  if (c2 == nullptr) return false;
-  const std::size_t second = std::size_t(static_cast<const char*>(c2) - data);
+  // The date and the time end at the first two commas: where the common
+  // form puts them, when it reads there (a date or time that reads holds no
+  // comma), else where they are searched for.
+  constexpr std::size_t kShortDate = kDate.first + kDate.second + kDate.third + 2;
+  constexpr std::size_t kShortTime = kTime.first + kTime.second + kTime.third + 2;
+  std::size_t first = kShortDate, second = kShortDate + 1 + kShortTime;
+  Moment when;
+  if (!(second < last && data[first] == comma && data[second] == comma &&
+        ParseDate(text.substr(0, first), when) &&
+        ParseTime(text.substr(first + 1, kShortTime), when))) {
+    const void* c1 = std::memchr(data, comma, last);
+    if (c1 == nullptr) return false;
+    first = std::size_t(static_cast<const char*>(c1) - data);
+    const void* c2 = std::memchr(data + first + 1, comma, last - first - 1);
+    if (c2 == nullptr) return false;
+    second = std::size_t(static_cast<const char*>(c2) - data);
+    if (!ParseDate(text.substr(0, first), when) ||
+        !ParseTime(text.substr(first + 1, second - first - 1), when)) {
+      return false;
+    }
+  }
   // The computer lies between the last two commas; the user, commas and
   // all, between the second and the one before the last.
   std::size_t beforeLast = last;
   while (--beforeLast > second && data[beforeLast] != comma) {
   }
   if (beforeLast <= second) return false;  // a field is missing
-  Moment when;
-  if (!ParseDate(text.substr(0, first), when) ||
-      !ParseTime(text.substr(first + 1, second - first - 1), when)) {
-    return false;
-  }
   record.when = when;
   record.threshold = threshold;
   userStart = second + 1;
@@ -284,7 +294,11 @@ void ReadLine(std::string_view line, LineResult& result) {
   Cp1252Decoder cp1252;
   for (std::size_t i = 0; i < result.count; ++i) {
     Record& r = result.records[i];
-    if (IsAscii(r.user) && IsAscii(r.computer)) continue;
+    // The user, a comma and the computer lie one after the other.
+    if (IsAscii(std::string_view(r.user.data(),
+                                 std::size_t(r.computer.data() + r.computer.size() - r.user.data())))) {
+      continue;
+    }
     if (ValidUtf8(r.user) && ValidUtf8(r.computer)) continue;
     if (result.converted.size() < 2 * (i + 1)) result.converted.resize(2 * (i + 1));
     Decoder& decoder = result.decoder != nullptr ? *result.decoder : cp1252;

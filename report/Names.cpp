@@ -13,9 +13,11 @@ std::uint64_t Mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+}  // namespace
+
 // Eight bytes at a time (a computer's name is one or two words; the last
 // word overlaps the one before), mixed once at the end.
-std::uint64_t Hash(std::string_view name) {
+std::uint64_t NameHash(std::string_view name) {
   const std::size_t size = name.size();
   const char* p = name.data();
   std::uint64_t hash = size * 0x9E3779B97F4A7C15ull;
@@ -32,52 +34,6 @@ std::uint64_t Hash(std::string_view name) {
   }
   std::memcpy(&word, p + size - 8, 8);
   return Mix(hash ^ word);
-}
-
-}  // namespace
-
-std::uint32_t NameTable::Find(std::string_view name, bool& added) {
-  const std::uint64_t hash = Hash(name);
-  std::size_t mask = slots_.size() - 1;
-  // The table is indexed by the hash's low bits; the mask keeps no more.
-  for (auto i = static_cast<std::size_t>(hash & mask);; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.number == 0) {
-      added = true;
-      names_.emplace_back(name);
-      const auto number = std::uint32_t(names_.size() - 1);
-      slot.hash = hash;
-      slot.number = number + 1;
-      if (name.size() <= sizeof slot.key) {
-        slot.length = std::uint8_t(name.size());
-        std::memcpy(slot.key, name.data(), name.size());
-      } else {
-        slot.length = 0xFF;
-      }
-      if (names_.size() * 2 > slots_.size()) {  // half full: twice the slots
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        mask = slots_.size() - 1;
-        for (const Slot& s : old) {
-          if (s.number == 0) continue;
-          auto j = static_cast<std::size_t>(s.hash & mask);
-          while (slots_[j].number != 0) j = (j + 1) & mask;
-          slots_[j] = s;
-        }
-      }
-      return number;
-    }
-    if (slot.hash != hash) continue;
-    if (slot.length != 0xFF) {
-      if (slot.length == name.size() && std::memcmp(slot.key, name.data(), name.size()) == 0) {
-        added = false;
-        return slot.number - 1;
-      }
-    } else if (names_[slot.number - 1] == name) {
-      added = false;
-      return slot.number - 1;
-    }
-  }
 }
 
 bool PairSet::Insert(std::uint32_t a, std::uint32_t b) {

@@ -48,96 +48,52 @@ class History {
   std::vector<std::uint32_t> perDay_;  // from 1980-01-01 on
 };
 
-// The days a computer was short, counted as its records come: a log in
-// order gives them day after day, so the records of the day being counted
-// (a run) are kept apart and go into the table when another day begins.
-// The table (where it is kept: the page and --now draw it) holds each day
-// from the first to the last, at most three years of them; a day far from
-// those (a forged date, a clock years off) is kept on its own. Memory grows
-// with the days, not the records.
+// The days a computer was short: each day from the first to the last, at
+// most three years of them, in a table; a day far from those (a forged
+// date, a clock years off) kept on its own. Memory grows with the days,
+// not the records.
 class Calendar {
  public:
-  void Add(const Moment& when, std::uint8_t threshold, bool keep, History& history) {
-    const int date = DateKey(when);
-    if (date == date_ && run_ != 0) {
-      if (threshold < lowest_) lowest_ = threshold;
-      ++run_;
-      return;
+  // A day with records, and the lowest threshold they crossed.
+  void Put(int day, std::uint8_t lowest) {
+    const auto offset = static_cast<std::size_t>(static_cast<unsigned>(day - base_));
+    if (offset < dense_.size()) {  // most days: one the table holds
+      Lower(dense_[offset], lowest);
+    } else {
+      Grow(day, lowest);
     }
-    Flush(keep, history);
-    date_ = date;
-    day_ = RecordDay(when);
-    run_ = 1;
-    lowest_ = threshold;
   }
-  // The run being counted, ended: into the history and the table.
-  void Flush(bool keep, History& history) {
-    if (run_ == 0) return;
-    history.Add(day_, run_);
-    if (run_ > busiest_) busiest_ = run_;
-    if (keep) {
-      const auto offset = static_cast<std::size_t>(static_cast<unsigned>(day_ - base_));
-      if (offset < dense_.size()) {  // most days: one the table holds
-        Put(dense_[offset], lowest_);
-      } else {
-        Grow(day_, lowest_);
-      }
-    }
-    run_ = 0;
-  }
-  // What another calendar counted after this one: this one's run ends, the
-  // other's goes on.
-  void Merge(const Calendar& later, bool keep, History& history);
-  std::vector<ShortDay> Days() const;  // in order, the run included
-  // The most records one run held (a day's records one after another, other
-  // computers' between them): what floods are told by.
-  unsigned Busiest() const { return run_ > busiest_ ? run_ : busiest_; }
-  int Pending(unsigned& records) const {  // the run being counted: its day
-    records = run_;
-    return day_;
-  }
+  // The days of another calendar too.
+  void Merge(const Calendar& other);
+  std::vector<ShortDay> Days() const;  // in order
 
  private:
   static constexpr int kSpan = 3 * 366;
   // A day's lowest threshold (thresholds are 1 to 99; 0: no record).
-  static void Put(std::uint8_t& day, std::uint8_t lowest) {
+  static void Lower(std::uint8_t& day, std::uint8_t lowest) {
     if (day == 0 || lowest < day) day = lowest;
   }
-  std::vector<ShortDay> Table() const;  // the table's days alone
   // A day the table does not hold yet.
   void Grow(int day, std::uint8_t lowest);
 
-  int date_ = 0, day_ = 0;                         // the run's day, as DateKey and DayNumber
-  unsigned run_ = 0;                               // its records so far (0: no run)
-  std::uint8_t lowest_ = 0;                        // the lowest threshold in it
-  unsigned busiest_ = 0;                           // the most records a run ended held
   int base_ = 0;                                   // the day of dense_[0]
   std::vector<std::uint8_t> dense_;                // each day's lowest threshold
   std::vector<std::pair<int, std::uint8_t>> far_;  // in order of the day
 };
 
-// What each record that goes by reads and writes comes first.
+// A computer's row.
 struct ComputerSummary {
-  Calendar calendar;  // the days, while records are added
   long long records = 0;
   Moment firstSeen, lastSeen;
   unsigned doubts = 0;          // the kinds of doubt its records gave (Doubts.h)
   std::bitset<100> thresholds;  // the thresholds crossed, 1 to 99
-  std::vector<std::pair<std::string, long long>> spellings;  // each other spelling, how often
-  long long keySpelt = 0;      // its records spelt as its key (no case to fold): most of them
-  long long doubted = 0;       // its records with a doubt of the first group
-  std::string lastUser;        // the user of the most recent record
-  std::string computer;        // as most of its records spell it
-  std::vector<ShortDay> days;  // the days it was short, in order (Rows() fills it)
-  unsigned busiest = 0;        // the most records of one run (Calendar::Busiest)
-};
-
-// Per user, with --by user.
-struct UserSummary {
-  std::string user;  // as most of its records spell it
-  long long records = 0;
-  std::size_t computers = 0;  // how many computers the user's records name
-  Moment firstSeen, lastSeen;
+  long long doubted = 0;        // its records with a doubt of the first group
+  std::string lastUser;         // the user of the most recent record
+  std::string computer;         // as most of its records spell it
+  std::vector<ShortDay> days;   // the days it was short, in order (where they are kept)
+  unsigned busiest = 0;         // the most records one run held (a day's records
+                                // one after another, other computers' between
+                                // them): what floods are told by
 };
 
 // Adds records one by one; memory grows with the computers (and, where the
@@ -157,15 +113,46 @@ class Summary {
   std::optional<int> HistoryBegins(int latest) const;
 
  private:
-  // The row of a computer (its folded name), made where there is none.
-  ComputerSummary& Find(std::string_view computer);
+  // What every record of a computer reads and writes, in its name's slot
+  // (one cache line with the name): the rest of its row is looked at
+  // only when something else changes. A log in order gives a computer's
+  // records day after day, so the records of the day being counted (its
+  // run) are counted here and go into the calendar when another day
+  // begins.
+  struct Hot {
+    std::uint64_t first = 0, last = 0;  // first and last seen, as MomentKey
+    std::uint64_t thresholds = 0;       // the thresholds crossed below 64, a bit each
+    std::uint32_t records = 0;          // its records, less Row::overflows times 2^32
+    std::uint32_t runDate = 0;          // the run's day, as MomentKey's date part
+    std::uint32_t runRecords = 0;       // its records so far (0: no run)
+    std::uint8_t runLowest = 0;         // the lowest threshold in the run
+  };
+  static_assert(sizeof(Hot) == 40, "a name's slot and its Hot in one cache line");
+  // The rest of a row.
+  struct Row {
+    ComputerSummary out;  // computer: the folded name; the counts in Hot; the
+                          // thresholds from 64 on; busiest of runs of more than one
+    long long overflows = 0;  // how often Hot::records went past 2^32 - 1
+    Calendar calendar;    // where the days are kept
+    std::vector<std::pair<std::string, long long>> spellings;  // each spelling not the key's
+  };
+  // The run ended: into the history and the calendar.
+  void Flush(Hot& hot, Row& row, History& history) const;
 
-  NameTable names_;  // a row's number, by the computer's folded name
-  std::vector<ComputerSummary> rows_;
+  NameTable<Hot> names_;  // by the computer's folded name
+  std::vector<Row> rows_;
   long long records_ = 0;
   bool keepDays_;
   History history_;
   std::string key_;  // the computer's name in capitals, kept to be used again
+};
+
+// Per user, with --by user.
+struct UserSummary {
+  std::string user;  // as most of its records spell it
+  long long records = 0;
+  std::size_t computers = 0;  // how many computers the user's records name
+  Moment firstSeen, lastSeen;
 };
 
 // Upper-cases ASCII letters, as the program wrote the names.
@@ -202,8 +189,8 @@ class UserTally {
   };
   Row& Find(std::string_view user, std::uint32_t& number);
 
-  NameTable users_;      // by folded name; a row each
-  NameTable computers_;  // by folded name
+  NameTable<> users_;      // by folded name; a row each
+  NameTable<> computers_;  // by folded name
   PairSet pairs_;        // (user, computer)
   std::vector<Row> rows_;
   std::string userKey_, computerKey_;  // folded names, kept to be used again
