@@ -1,11 +1,36 @@
 #include "report/Tally.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "report/Console.h"
 #include "report/Days.h"
 
 namespace report {
+
+namespace {
+
+// Where the first CR or LF is in the n bytes at p; n where there is none.
+// Sixteen bytes at a time where the processor has SSE2 (every x86-64).
+std::size_t FirstBreak(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (hits != 0) return i + unsigned(__builtin_ctz(unsigned(hits)));
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\r' || p[i] == '\n') return i;
+  }
+  return n;
+}
+
+}  // namespace
 
 void Unreadable::Note(const std::string& name, long long line) {
   if (first.size() < kListed) first.emplace_back(name, line);
@@ -83,13 +108,13 @@ void Tally::OneLine(std::string_view text, const std::string& name, long long li
   }
 }
 
-void Tally::Whole(std::string_view text, const std::string& name, Position& at) {
+void Tally::Whole(std::string_view text, const std::string& name, Position& at, bool single) {
   if (at.form == systemlog::Form::Unknown) {
     const bool bom = at.lines == 0 && text.substr(0, 3) == "\xEF\xBB\xBF";
     at.form = systemlog::FormOf(bom ? text.substr(3) : text);
   }
   if (at.form != systemlog::Form::Export) {
-    Line(text, name, at);
+    Line(text, name, at, single);
     return;
   }
   ++at.lines;
@@ -114,8 +139,13 @@ void Tally::Exported(const std::string& name, Position& at) {
 // A byte order mark before the first line is skipped; every CR at its end
 // is dropped (CR LF, CR CR LF); a CR inside it ends a line too (a log
 // written with CR line ends).
-void Tally::Line(std::string_view text, const std::string& name, Position& at) {
+void Tally::Line(std::string_view text, const std::string& name, Position& at, bool single) {
   if (at.lines == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  if (single) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    OneLine(text, name, ++at.lines, at.form);
+    return;
+  }
   while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   for (std::size_t cr; (cr = text.find('\r')) != std::string_view::npos;) {
     OneLine(text.substr(0, cr), name, ++at.lines, at.form);
@@ -175,13 +205,23 @@ void Tally::Block(std::string_view block, const std::string& name, Position& at)
 void Tally::Text(std::string_view block, const std::string& name, Position& at) {
   std::size_t start = 0;
   for (;;) {
-    const std::size_t end = block.find('\n', start);
-    if (end == std::string_view::npos) {
+    // Most lines end in LF or CR LF, with no other CR: found in one pass.
+    std::size_t end = start + FirstBreak(block.data() + start, block.size() - start);
+    bool single = true;
+    if (end < block.size() && block[end] == '\r') {
+      if (end + 1 < block.size() && block[end + 1] == '\n') {
+        ++end;
+      } else {
+        single = false;
+        end = block.find('\n', end);
+      }
+    }
+    if (end >= block.size()) {
       Carry(block.substr(start), name, at);
       return;
     }
     if (at.carry.empty() && !at.overlong) {
-      Whole(block.substr(start, end - start), name, at);
+      Whole(block.substr(start, end - start), name, at, single);
     } else {
       Carry(block.substr(start, end - start), name, at);
       if (!SkippedOverlong(name, at)) Whole(at.carry, name, at);

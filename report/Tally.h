@@ -77,12 +77,13 @@ class Tally {
   // (a record's, or no record), or no record.
   void OneLine(std::string_view text, const std::string& name, long long line,
                systemlog::Form form);
-  // A whole line of the input, up to its LF, before its CRs are read.
-  void Whole(std::string_view text, const std::string& name, Position& at);
+  // A whole line of the input, up to its LF, before its CRs are read;
+  // `single`: it holds no CR but one at its end.
+  void Whole(std::string_view text, const std::string& name, Position& at, bool single = false);
   // An entry of the export form, once closed.
   void Exported(const std::string& name, Position& at);
   // Text up to an LF (or the file's end), numbered on from `at`.
-  void Line(std::string_view text, const std::string& name, Position& at);
+  void Line(std::string_view text, const std::string& name, Position& at, bool single = false);
   // Text of a line that goes on into the next block.
   void Carry(std::string_view text, const std::string& name, Position& at);
   // At a line's end: a line that went past kLongestLine counts as no record.

@@ -265,6 +265,33 @@ TEST(Doubts, ARecordOfAnotherComputerInAFoldersLogAndADateAfterToday) {
   }
 }
 
+// LF, CR LF, CR CR LF and a CR alone end lines; the same lines wherever
+// the blocks are cut.
+TEST(Tally, EveryKindOfLineEndWhereverABlockEnds) {
+  report::Options options;
+  options.today = kToday;
+  const auto record = [](const char* computer) {
+    return std::string("12/18/2026,08:00:00,U,") + computer +
+           ",The Windows drive free space is below 10 % !";
+  };
+  const std::string log = "\xEF\xBB\xBF" + record("PC1") + "\r\n" + record("PC2") + "\n" +
+                          record("PC3") + "\r\r\n" + record("PC4") + "\r" + record("PC5") +
+                          "\r\n\r\njunk\n" + record("PC6") + "\r" + record("PC7");
+  for (std::size_t cut = 0; cut <= log.size(); ++cut) {
+    report::Tally tally(options);
+    report::Tally::Position at;
+    tally.Block(std::string_view(log).substr(0, cut), "log", at);
+    tally.Block(std::string_view(log).substr(cut), "log", at);
+    tally.End("log", at);
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(tally.summary.Records(), 7);
+    EXPECT_EQ(tally.summary.Rows().size(), 7u);
+    EXPECT_EQ(at.lines, 9);
+    const std::vector<std::pair<std::string, long long>> unreadable = {{"log", 6}, {"log", 7}};
+    EXPECT_EQ(tally.unreadable.first, unreadable);
+  }
+}
+
 TEST(Tally, NulsAreNoPartOfALineAndOtherProgramsAreNoDamage) {
   report::Options options;
   options.today = kToday;
