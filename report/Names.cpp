@@ -4,29 +4,13 @@
 
 namespace report {
 
-namespace {
-
-// A 64-bit mix (splitmix64's), for pairs of numbers and a name's last step.
-std::uint64_t Mix(std::uint64_t x) {
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return x ^ (x >> 31);
-}
-
-}  // namespace
-
-// Eight bytes at a time (a computer's name is one or two words; the last
-// word overlaps the one before), mixed once at the end.
-std::uint64_t NameHash(std::string_view name) {
+// Eight bytes at a time (the last word overlaps the one before), mixed
+// once at the end.
+std::uint64_t LongNameHash(std::string_view name) {
   const std::size_t size = name.size();
-  const char* p = name.data();
   std::uint64_t hash = size * 0x9E3779B97F4A7C15ull;
+  const char* p = name.data();
   std::uint64_t word = 0;
-  if (size < 8) {
-    for (std::size_t i = 0; i < size; ++i)
-      word |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
-    return Mix(hash ^ word);
-  }
   for (std::size_t at = 0; at + 8 < size; at += 8) {
     std::memcpy(&word, p + at, 8);
     hash = (hash ^ word) * 0xff51afd7ed558ccdull;

@@ -12,8 +12,53 @@
 
 namespace report {
 
-// The hash a name is found by (eight bytes at a time).
-std::uint64_t NameHash(std::string_view name);
+// A name of at most 16 bytes as two words, its first and its last eight
+// bytes (overlapping where it is shorter; fewer bytes where it is shorter
+// than eight): two names of one length are the same where their words are.
+struct ShortName {
+  static constexpr std::size_t kLongest = 16;
+  std::uint64_t head = 0, tail = 0;
+  // False where the name is longer.
+  bool Of(std::string_view name) {
+    const std::size_t n = name.size();
+    const char* p = name.data();
+    if (n > kLongest) return false;
+    if (n >= 8) {
+      std::memcpy(&head, p, 8);
+      std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      head = a;
+      tail = b;
+    } else {
+      head = tail = 0;
+      for (std::size_t i = 0; i < n; ++i)
+        head |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    return true;
+  }
+  friend bool operator==(const ShortName&, const ShortName&) = default;
+};
+
+// A 64-bit mix (splitmix64's), for pairs of numbers and a name's last step.
+inline std::uint64_t Mix(std::uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// The hash a longer name is found by, eight bytes at a time.
+std::uint64_t LongNameHash(std::string_view name);
+
+// The hash a name is found by: of its words where it is short (`key`
+// holding them), else LongNameHash.
+inline std::uint64_t NameHash(std::string_view name, const ShortName* key) {
+  if (key == nullptr) return LongNameHash(name);
+  const std::uint64_t hash = (name.size() * 0x9E3779B97F4A7C15ull ^ key->head) * 0xff51afd7ed558ccdull;
+  return Mix(hash ^ (hash >> 32) ^ key->tail);
+}
 
 // A name's slot may carry a value of the caller's (what every record of
 // that name reads and writes), so that one cache line holds the name and
@@ -33,6 +78,14 @@ class NameTable {
     Find(name, number, added);
     return number;
   }
+  // Asks for the slot a name would be looked for in first, so that it is
+  // in the cache by the time Find looks (a name looked at again soon).
+  void Prefetch(std::string_view name) const {
+    ShortName key;
+    const bool isShort = key.Of(name);
+    const std::uint64_t hash = NameHash(name, isShort ? &key : nullptr);
+    __builtin_prefetch(&slots_[static_cast<std::size_t>(hash & (slots_.size() - 1))]);
+  }
   const std::string& Name(std::uint32_t number) const { return names_[number]; }
   std::size_t Size() const { return names_.size(); }
   // Each name's number and value, in no particular order.
@@ -44,16 +97,13 @@ class NameTable {
   }
 
  private:
-  static constexpr std::size_t kKey = 15;  // a NetBIOS name's length
-  static constexpr std::size_t kBare = 8 + 1 + kKey;
-  struct alignas(kBare + sizeof(Value) == 64 ? 64 : 8) Slot {
-    std::uint32_t tag = 0;     // the hash's high half
+  static constexpr std::uint32_t kLong = 0xFFFFFFFF;  // Slot::length of a longer name
+  struct alignas(sizeof(ShortName) + 8 + sizeof(Value) == 64 ? 64 : 8) Slot {
     std::uint32_t number = 0;  // number + 1; 0: empty
-    std::uint8_t length = 0;   // 0xFF: the name is longer than key
-    char key[kKey] = {};
+    std::uint32_t length = 0;  // the name's, or kLong: the name is in names_ alone
+    ShortName key;
     [[no_unique_address]] Value value{};
   };
-  static std::uint32_t Tag(std::uint64_t hash) { return std::uint32_t(hash >> 32); }
   void Grow();
 
   std::vector<Slot> slots_ = std::vector<Slot>(1024);
@@ -62,21 +112,17 @@ class NameTable {
 
 template <typename Value>
 Value& NameTable<Value>::Find(std::string_view name, std::uint32_t& number, bool& added) {
-  const std::uint64_t hash = NameHash(name);
-  const std::uint32_t tag = Tag(hash);
+  ShortName key;
+  const bool isShort = key.Of(name);
+  const std::uint64_t hash = NameHash(name, isShort ? &key : nullptr);
+  const auto length = isShort ? std::uint32_t(name.size()) : kLong;
   const std::size_t mask = slots_.size() - 1;
   // The table is indexed by the hash's low bits; the mask keeps no more.
   for (auto i = static_cast<std::size_t>(hash & mask);; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.number == 0) break;
-    if (slot.tag != tag) continue;
-    if (slot.length != 0xFF) {
-      if (slot.length != name.size() || std::memcmp(slot.key, name.data(), name.size()) != 0) {
-        continue;
-      }
-    } else if (names_[slot.number - 1] != name) {
-      continue;
-    }
+    if (slot.length != length) continue;
+    if (isShort ? !(slot.key == key) : names_[slot.number - 1] != name) continue;
     added = false;
     number = slot.number - 1;
     return slot.value;
@@ -89,14 +135,9 @@ Value& NameTable<Value>::Find(std::string_view name, std::uint32_t& number, bool
        i = (i + 1) & (slots_.size() - 1)) {
     Slot& slot = slots_[i];
     if (slot.number != 0) continue;
-    slot.tag = tag;
     slot.number = number + 1;
-    if (name.size() <= kKey) {
-      slot.length = std::uint8_t(name.size());
-      std::memcpy(slot.key, name.data(), name.size());
-    } else {
-      slot.length = 0xFF;
-    }
+    slot.length = length;
+    if (isShort) slot.key = key;
     return slot.value;
   }
 }
@@ -108,7 +149,8 @@ void NameTable<Value>::Grow() {
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (s.number == 0) continue;
-    auto j = static_cast<std::size_t>(NameHash(names_[s.number - 1]) & mask);
+    const std::uint64_t hash = NameHash(names_[s.number - 1], s.length != kLong ? &s.key : nullptr);
+    auto j = static_cast<std::size_t>(hash & mask);
     while (slots_[j].number != 0) j = (j + 1) & mask;
     slots_[j] = s;
   }

@@ -103,6 +103,8 @@ class Summary {
   // `keepDays`: each computer's days short, for the pictures.
   explicit Summary(bool keepDays = true) : keepDays_(keepDays) {}
   void Add(const Record& record);
+  // A record to be added soon: its computer's row asked for ahead.
+  void Prefetch(const Record& record) const { names_.Prefetch(record.computer); }
   // Adds what another summary counted from lines that came after this one's.
   void Merge(const Summary& later);
   // Most recent first; for the same moment, by name; each row's days in

@@ -56,6 +56,7 @@ void Tally::Record(std::string_view text, const std::string& name, long long lin
   if (result_.unreadable) unreadable.Note(name, line);
   for (std::size_t i = 0; i < result_.count; ++i) {
     report::Record& r = result_.records[i];
+    summary.Prefetch(r);
     if (!options_.filter.Keeps(r)) continue;
     r.doubts = 0;
     if (DateKey(r.when) > latestDate_) r.doubts |= kFutureDate;
@@ -220,7 +221,12 @@ void Tally::Text(std::string_view block, const std::string& name, Position& at) 
       Carry(block.substr(start), name, at);
       return;
     }
-    if (at.carry.empty() && !at.overlong) {
+    if (single && at.form == systemlog::Form::Lines && at.lines > 0 && at.carry.empty() &&
+        !at.overlong) {  // the commonest line: a plain log's, all of it in the block
+      std::string_view line = block.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      Record(line, name, ++at.lines);
+    } else if (at.carry.empty() && !at.overlong) {
       Whole(block.substr(start, end - start), name, at, single);
     } else {
       Carry(block.substr(start, end - start), name, at);
