@@ -1,11 +1,11 @@
 #include "report/LogReader.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "report/Decoder.h"
 #include "base/record_format.h"
-#include "base/utf8.h"
 
 namespace report {
 
@@ -56,6 +56,29 @@ bool Triple(std::string_view text, std::size_t na, std::size_t nb, std::size_t n
   if (std::size_t(end - p) < length || std::memcmp(p, separator, length) != 0) return false;
   p += length;
   return digits(nc, c) && p == end;
+}
+
+// The last comma in [from, to) of data, eight bytes at a time (a
+// computer's name is one or two words); `to` where there is none.
+std::size_t LastComma(const char* data, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kCommas = 0x0101010101010101ull * std::uint8_t(record_format::kFieldSeparator);
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t at = to;
+  for (; at >= from + 8; at -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + at - 8, 8);
+    const std::uint64_t x = word ^ kCommas;  // a comma's byte is 0 now
+    // The high bit of each byte that is 0, exactly (no borrow between bytes).
+    const std::uint64_t zeros = ~(((x & kLow) + kLow) | x | kLow);
+    if (zeros != 0) {
+      static_assert(std::endian::native == std::endian::little);
+      return at - 8 + std::size_t(63 - __builtin_clzll(zeros)) / 8;
+    }
+  }
+  while (at > from) {
+    if (data[--at] == record_format::kFieldSeparator) return at;
+  }
+  return to;
 }
 
 int Two(const char* p) {
@@ -129,17 +152,52 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-// Whether every byte belongs to a valid UTF-8 sequence: base::NextUtf8 steps
-// over a valid one whole and over a byte that begins none by one, as U+FFFD
-// (a U+FFFD in the text itself takes three bytes).
+// Whether every byte belongs to a valid UTF-8 sequence, as base::NextUtf8
+// reads one (no overlong form, no surrogate, nothing past U+10FFFF): read
+// by the lead byte and the ranges its next bytes may take, ASCII eight
+// bytes at a time.
 bool ValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  const auto in = [&](std::size_t at, unsigned low, unsigned high) {
+    return at < n && p[at] >= low && p[at] <= high;
+  };
+  for (std::size_t i = 0; i < n;) {
+    if (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned c = p[i];
+    if (c < 0x80) {
       ++i;
       continue;
     }
-    const std::size_t at = i;
-    if (base::NextUtf8(s, i) == 0xFFFD && i - at == 1) return false;
+    // The second byte's range by the lead byte, then one or two more of
+    // 0x80 to 0xBF.
+    unsigned low = 0x80, high = 0xBF;
+    std::size_t more = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (!in(i + 1, low, high)) return false;
+    for (std::size_t k = 2; k <= more; ++k) {
+      if (!in(i + k, 0x80, 0xBF)) return false;
+    }
+    i += more + 1;
   }
   return true;
 }
@@ -171,10 +229,11 @@ void ReadFrom(std::string_view text, LineResult& result) {
   if (ParseRecord(text, record, userStart, userEnd)) {
     // A user field that holds what starts a record: cut there. What starts
     // a record holds two commas, so a user field with fewer holds none.
-    const std::string_view user = text.substr(userStart, userEnd - userStart);
-    const std::size_t comma = user.find(record_format::kFieldSeparator);
-    if (comma != std::string_view::npos &&
-        user.find(record_format::kFieldSeparator, comma + 1) != std::string_view::npos) {
+    int commas = 0;
+    for (std::size_t i = userStart; i < userEnd && commas < 2; ++i) {
+      if (text[i] == record_format::kFieldSeparator) ++commas;
+    }
+    if (commas == 2) {
       glued = GluedRecord(text, userStart,
                           [&](std::size_t p) { return digit(p) && digit(p + 1) && !digit(p + 2); });
     }
@@ -266,10 +325,8 @@ bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
   }
   // The computer lies between the last two commas; the user, commas and
   // all, between the second and the one before the last.
-  std::size_t beforeLast = last;
-  while (--beforeLast > second && data[beforeLast] != comma) {
-  }
-  if (beforeLast <= second) return false;  // a field is missing
+  const std::size_t beforeLast = LastComma(data, second + 1, last);
+  if (beforeLast == last) return false;  // a field is missing
   record.when = when;
   record.threshold = threshold;
   userStart = second + 1;
@@ -294,12 +351,12 @@ void ReadLine(std::string_view line, LineResult& result) {
   Cp1252Decoder cp1252;
   for (std::size_t i = 0; i < result.count; ++i) {
     Record& r = result.records[i];
-    // The user, a comma and the computer lie one after the other.
-    if (IsAscii(std::string_view(r.user.data(),
-                                 std::size_t(r.computer.data() + r.computer.size() - r.user.data())))) {
-      continue;
-    }
-    if (ValidUtf8(r.user) && ValidUtf8(r.computer)) continue;
+    // The user, a comma and the computer lie one after the other: the two
+    // are ASCII, or UTF-8, where the three are (no sequence goes on past
+    // a comma).
+    const std::string_view names(r.user.data(),
+                                 std::size_t(r.computer.data() + r.computer.size() - r.user.data()));
+    if (IsAscii(names) || ValidUtf8(names)) continue;
     if (result.converted.size() < 2 * (i + 1)) result.converted.resize(2 * (i + 1));
     Decoder& decoder = result.decoder != nullptr ? *result.decoder : cp1252;
     decoder.ToUtf8(r.user, result.converted[2 * i]);

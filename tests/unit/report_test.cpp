@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "report/Days.h"
 #include "report/Decoder.h"
 #include "report/Gunzip.h"
@@ -72,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "12/18/2026,08:14:03,SMITH, JOHN,W," + kW + "10 % !",
                  false,
                  {"2026-12-18T08:14:03|SMITH, JOHN|W|10"}},
+        LineCase{"commas_before_dashes_in_the_last_words",
+                 "12/18/2026,08:14:03,A,-B,-WS-LAB-0001," + kW + "10 % !",
+                 false,
+                 {"2026-12-18T08:14:03|A,-B|-WS-LAB-0001|10"}},
         LineCase{"empty_user",
                  "12/18/2026,08:14:03,,W," + kW + "10 % !",
                  false,
@@ -152,6 +157,57 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"two_digit_year", "12/18/26,08:14:03,J,W," + kW + "10 % !", true, {}},
         LineCase{"other_warning", "12/18/2026,08:14:03,J,W,The disk is full", true, {}}),
     [](const auto& test) { return std::string(test.param.what); });
+
+// A name is read as UTF-8 exactly where every byte of it belongs to a
+// sequence base::NextUtf8 reads whole, else in the code page (1252 here):
+// every byte pair, and every lead byte's next byte with the bytes that may
+// follow, in the user's name after eight ASCII bytes and at its end, where
+// the computer's name goes on after the comma.
+TEST(ReadLine, NamesAreUtf8WhereEverySequenceIsValid) {
+  const auto valid = [](const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const std::size_t at = i;
+      if (base::NextUtf8(bytes, i) == 0xFFFD && i - at == 1) return false;
+    }
+    return true;
+  };
+  std::vector<std::string> names;
+  for (int a = 0x80; a < 0x100; ++a) {
+    for (int b = 0; b < 0x100; ++b) {
+      if (b != ',' && b != '\r' && b != '\n' && b != 0) names.push_back({char(a), char(b)});
+    }
+  }
+  for (int a = 0xE0; a <= 0xF4; ++a) {
+    for (int b = 0x7F; b <= 0xC0; ++b) {
+      for (int c : {0x41, 0x80, 0xBF, 0xC0}) {
+        names.push_back({char(a), char(b), char(c)});
+        for (int d : {0x41, 0x80, 0xBF}) names.push_back({char(a), char(b), char(c), char(d)});
+      }
+    }
+  }
+  report::LineResult got;
+  for (const std::string& name : names) {
+    for (const std::string& user : {"ABCDEFGH" + name + "Z", name}) {
+      const std::string computer = "PC-\xC3\xA9";
+      report::ReadLine("12/18/2026,08:00:00," + user + "," + computer +
+                           ",The Windows drive free space is below 10 % !",
+                       got);
+      ASSERT_EQ(got.count, 1u);
+      const bool utf8 = valid(user + "," + computer);
+      SCOPED_TRACE(testing::PrintToString(user));
+      EXPECT_EQ(got.records[0].user == user, utf8);
+      std::string cp1252;
+      report::Cp1252Decoder().ToUtf8(user, cp1252);
+      EXPECT_EQ(got.records[0].user == cp1252, !utf8);
+    }
+  }
+  // A sequence cut by the comma is none.
+  report::ReadLine(
+      "12/18/2026,08:00:00,M\xC3,\xA9PC,The Windows drive free space is below 10 % !", got);
+  ASSERT_EQ(got.count, 1u);
+  EXPECT_EQ(got.records[0].user, "M\xC3\x83");
+  EXPECT_EQ(got.records[0].computer, "\xC2\xA9PC");
+}
 
 // Names in the code pages workstations write, on both platforms' tables.
 struct PageCase {
