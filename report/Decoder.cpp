@@ -1,6 +1,5 @@
 #include "report/Decoder.h"
 
-#include "base/utf8.h"
 
 namespace report {
 
@@ -15,18 +14,26 @@ constexpr char16_t kCp1252High[32] = {
 }  // namespace
 
 void Cp1252Decoder::ToUtf8(std::string_view bytes, std::string& out) {
-  out.clear();
-  for (char ch : bytes) {
+  // Three bytes a character at most, written in place.
+  out.resize(bytes.size() * 3);
+  char* to = out.data();
+  for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
+    char32_t u = c;
     if (c < 0x80) {
-      out.push_back(ch);
-    } else if (c < 0xA0) {
-      const char16_t u = kCp1252High[c - 0x80];
-      base::AppendUtf8(out, u != 0 ? u : 0xFFFD);
-    } else {
-      base::AppendUtf8(out, c);
+      *to++ = ch;
+      continue;
     }
+    if (c < 0xA0) u = kCp1252High[c - 0x80] != 0 ? kCp1252High[c - 0x80] : 0xFFFD;
+    if (u < 0x800) {
+      *to++ = char(0xC0 | (u >> 6));
+    } else {
+      *to++ = char(0xE0 | (u >> 12));
+      *to++ = char(0x80 | ((u >> 6) & 0x3F));
+    }
+    *to++ = char(0x80 | (u & 0x3F));
   }
+  out.resize(std::size_t(to - out.data()));
 }
 
 }  // namespace report

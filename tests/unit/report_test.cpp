@@ -243,6 +243,33 @@ TEST(Decoder, NamesInTheCodePageTheyWereWrittenIn) {
   EXPECT_EQ(report::Decoder::Open("cp"), nullptr);
 }
 
+// The built-in Windows-1252 reads every byte as the code page says (iconv's
+// table), the five it leaves out as U+FFFD, several bytes in a row.
+#ifndef _WIN32
+TEST(Decoder, TheBuiltInWindows1252ReadsEveryByte) {
+  const auto iconvPage = report::Decoder::Open("windows-1252");
+  ASSERT_NE(iconvPage, nullptr);
+  std::string all, want;
+  for (int b = 1; b < 0x100; ++b) {
+    const std::string byte(1, char(b));
+    std::string one;
+    if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+      one = "\xEF\xBF\xBD";
+    } else {
+      iconvPage->ToUtf8(byte, one);
+    }
+    std::string got = "left over";
+    report::Cp1252Decoder().ToUtf8(byte, got);
+    EXPECT_EQ(got, one) << b;
+    all += byte;
+    want += one;
+  }
+  std::string got;
+  report::Cp1252Decoder().ToUtf8(all, got);
+  EXPECT_EQ(got, want);
+}
+#endif
+
 #ifndef _WIN32
 TEST(Decoder, BytesThePageCannotReadBecomeReplacementCharacters) {
   const auto decoder = report::Decoder::Open("cp932");
