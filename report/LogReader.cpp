@@ -93,10 +93,15 @@ bool ShortForm(std::string_view t, std::size_t length, int& a, int& b) {
   if (t.size() != length) return false;
   const char s = t[2];
   if (!record_format::SeparatorByteAllowed(s) || t[5] != s) return false;
-  for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
-    if (!IsDigit(t[i])) return false;
+  // Bytes 0, 1, 3, 4, 6 and 7 digits, as a word: 0x30 to 0x39 each.
+  std::uint64_t word;
+  std::memcpy(&word, t.data(), 8);
+  constexpr std::uint64_t kAt = 0xFFFF00FFFF00FFFFull;
+  if ((word & 0xF0F0F0F0F0F0F0F0ull & kAt) != (0x3030303030303030ull & kAt) ||
+      (((word & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull & kAt) != 0) {
+    return false;
   }
-  for (std::size_t i = 6; i < length; ++i) {
+  for (std::size_t i = 8; i < length; ++i) {
     if (!IsDigit(t[i])) return false;
   }
   a = Two(t.data());
