@@ -143,18 +143,23 @@ bool ParseTime(std::string_view text, Moment& m) {
   return m.hour <= 23 && m.minute <= 59 && m.second <= 59;
 }
 
-// Eight bytes at a time: is every byte below 0x80?
+// Eight bytes at a time (the last eight overlapping): is every byte below
+// 0x80?
 bool IsAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) return false;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t high = 0, word;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&word, p + i, 8);
+      high |= word;
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    high |= word;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) high |= static_cast<unsigned char>(p[i]);
   }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  }
-  return true;
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 // Whether every byte belongs to a valid UTF-8 sequence, as base::NextUtf8
@@ -207,81 +212,10 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-void Keep(LineResult& result, const Record& record) {
-  if (result.count == result.records.size()) result.records.emplace_back();
-  result.records[result.count++] = record;
-}
-
-// The first place from `from` on that `candidate` allows and where a record
-// that reads whole begins; npos where there is none.
-template <typename Candidate>
-std::size_t GluedRecord(std::string_view text, std::size_t from, Candidate candidate) {
-  for (std::size_t p = from; p < text.size(); ++p) {
-    Record rest;
-    if (candidate(p) && StartsRecord(text.substr(p)) && ParseRecord(text.substr(p), rest)) return p;
-  }
-  return std::string_view::npos;
-}
-
-// Text read as a record that may hold a torn one: a record cut short (the
-// disk filled up) has no line end, so the next workstation's record follows
-// it on the same line. The part before that record cannot be read.
-void ReadFrom(std::string_view text, LineResult& result) {
-  auto digit = [&](std::size_t p) { return p < text.size() && IsDigit(text[p]); };
-  Record record;
-  std::size_t userStart = 0, userEnd = 0;
-  std::size_t glued = std::string_view::npos;
-  if (ParseRecord(text, record, userStart, userEnd)) {
-    // A user field that holds what starts a record: cut there. What starts
-    // a record holds two commas, so a user field with fewer holds none.
-    int commas = 0;
-    for (std::size_t i = userStart; i < userEnd && commas < 2; ++i) {
-      if (text[i] == record_format::kFieldSeparator) ++commas;
-    }
-    if (commas == 2) {
-      glued = GluedRecord(text, userStart,
-                          [&](std::size_t p) { return digit(p) && digit(p + 1) && !digit(p + 2); });
-    }
-    if (glued == std::string_view::npos) {
-      Keep(result, record);
-      return;
-    }
-  } else {
-    // Not a record as a whole: a torn one at its start, and another after
-    // it, at a digit after something else or, where the torn one ended in
-    // digits ("12/18/20" and "12/18/2026,..." make "2012/18/..."), after one.
-    glued = GluedRecord(text, 1, [&](std::size_t p) { return digit(p) && !digit(p - 1); });
-    if (glued == std::string_view::npos) {
-      glued = GluedRecord(text, 1, [&](std::size_t p) { return digit(p) && digit(p - 1); });
-    }
-  }
-  result.unreadable = true;
-  if (glued != std::string_view::npos) ReadFrom(text.substr(glued), result);
-}
-
-}  // namespace
-
-bool StartsRecord(std::string_view text) {
-  // A date or a time is at most 24 bytes: look no further for their commas
-  // (a long line of junk is then read in linear time).
-  constexpr std::size_t kLongest = 25;
-  const std::size_t first = text.substr(0, kLongest).find(record_format::kFieldSeparator);
-  if (first == std::string_view::npos) return false;
-  const std::size_t second =
-      text.substr(0, first + 1 + kLongest).find(record_format::kFieldSeparator, first + 1);
-  if (second == std::string_view::npos) return false;
-  Moment m;
-  return ParseDate(text.substr(0, first), m) &&
-         ParseTime(text.substr(first + 1, second - first - 1), m);
-}
-
-bool ParseRecord(std::string_view text, Record& record) {
-  std::size_t userStart = 0, userEnd = 0;
-  return ParseRecord(text, record, userStart, userEnd);
-}
-
-bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
-                 std::size_t& userEnd) {
+// ParseRecord's work, in the reader's own loop (every line of a long log
+// goes through it).
+[[gnu::always_inline]] inline bool Parse(std::string_view text, Record& record,
+                                         std::size_t& userStart, std::size_t& userEnd) {
   const char comma = record_format::kFieldSeparator;
   const char* data = text.data();
   const std::size_t n = text.size();
@@ -341,6 +275,84 @@ bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
   return true;
 }
 
+void Keep(LineResult& result, const Record& record) {
+  if (result.count == result.records.size()) result.records.emplace_back();
+  result.records[result.count++] = record;
+}
+
+// The first place from `from` on that `candidate` allows and where a record
+// that reads whole begins; npos where there is none.
+template <typename Candidate>
+std::size_t GluedRecord(std::string_view text, std::size_t from, Candidate candidate) {
+  for (std::size_t p = from; p < text.size(); ++p) {
+    Record rest;
+    if (candidate(p) && StartsRecord(text.substr(p)) && ParseRecord(text.substr(p), rest)) return p;
+  }
+  return std::string_view::npos;
+}
+
+// Text read as a record that may hold a torn one: a record cut short (the
+// disk filled up) has no line end, so the next workstation's record follows
+// it on the same line. The part before that record cannot be read.
+void ReadFrom(std::string_view text, LineResult& result) {
+  auto digit = [&](std::size_t p) { return p < text.size() && IsDigit(text[p]); };
+  Record record;
+  std::size_t userStart = 0, userEnd = 0;
+  std::size_t glued = std::string_view::npos;
+  if (Parse(text, record, userStart, userEnd)) {
+    // A user field that holds what starts a record: cut there. What starts
+    // a record holds two commas, so a user field with fewer holds none.
+    int commas = 0;
+    for (std::size_t i = userStart; i < userEnd && commas < 2; ++i) {
+      if (text[i] == record_format::kFieldSeparator) ++commas;
+    }
+    if (commas == 2) {
+      glued = GluedRecord(text, userStart,
+                          [&](std::size_t p) { return digit(p) && digit(p + 1) && !digit(p + 2); });
+    }
+    if (glued == std::string_view::npos) {
+      Keep(result, record);
+      return;
+    }
+  } else {
+    // Not a record as a whole: a torn one at its start, and another after
+    // it, at a digit after something else or, where the torn one ended in
+    // digits ("12/18/20" and "12/18/2026,..." make "2012/18/..."), after one.
+    glued = GluedRecord(text, 1, [&](std::size_t p) { return digit(p) && !digit(p - 1); });
+    if (glued == std::string_view::npos) {
+      glued = GluedRecord(text, 1, [&](std::size_t p) { return digit(p) && digit(p - 1); });
+    }
+  }
+  result.unreadable = true;
+  if (glued != std::string_view::npos) ReadFrom(text.substr(glued), result);
+}
+
+}  // namespace
+
+bool StartsRecord(std::string_view text) {
+  // A date or a time is at most 24 bytes: look no further for their commas
+  // (a long line of junk is then read in linear time).
+  constexpr std::size_t kLongest = 25;
+  const std::size_t first = text.substr(0, kLongest).find(record_format::kFieldSeparator);
+  if (first == std::string_view::npos) return false;
+  const std::size_t second =
+      text.substr(0, first + 1 + kLongest).find(record_format::kFieldSeparator, first + 1);
+  if (second == std::string_view::npos) return false;
+  Moment m;
+  return ParseDate(text.substr(0, first), m) &&
+         ParseTime(text.substr(first + 1, second - first - 1), m);
+}
+
+bool ParseRecord(std::string_view text, Record& record) {
+  std::size_t userStart = 0, userEnd = 0;
+  return ParseRecord(text, record, userStart, userEnd);
+}
+
+bool ParseRecord(std::string_view text, Record& record, std::size_t& userStart,
+                 std::size_t& userEnd) {
+  return Parse(text, record, userStart, userEnd);
+}
+
 void ReadLine(std::string_view line, LineResult& result) {
   result.count = 0;
   result.unreadable = false;
@@ -353,7 +365,6 @@ void ReadLine(std::string_view line, LineResult& result) {
   // ASCII in UTF-8 and in Windows-1252 alike: it is read from the bytes, and
   // only names with other bytes are looked at again.
   ReadFrom(line, result);
-  Cp1252Decoder cp1252;
   for (std::size_t i = 0; i < result.count; ++i) {
     Record& r = result.records[i];
     // The user, a comma and the computer lie one after the other: the two
@@ -363,6 +374,7 @@ void ReadLine(std::string_view line, LineResult& result) {
                                  std::size_t(r.computer.data() + r.computer.size() - r.user.data()));
     if (IsAscii(names) || ValidUtf8(names)) continue;
     if (result.converted.size() < 2 * (i + 1)) result.converted.resize(2 * (i + 1));
+    Cp1252Decoder cp1252;
     Decoder& decoder = result.decoder != nullptr ? *result.decoder : cp1252;
     decoder.ToUtf8(r.user, result.converted[2 * i]);
     decoder.ToUtf8(r.computer, result.converted[2 * i + 1]);
