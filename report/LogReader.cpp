@@ -58,18 +58,38 @@ bool Triple(std::string_view text, std::size_t na, std::size_t nb, std::size_t n
   return digits(nc, c) && p == end;
 }
 
+// The high bit of each byte of the eight at p that is a comma, exactly (no
+// borrow between bytes).
+std::uint64_t CommaBits(const char* p) {
+  constexpr std::uint64_t kCommas = 0x0101010101010101ull * std::uint8_t(record_format::kFieldSeparator);
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  const std::uint64_t x = word ^ kCommas;  // a comma's byte is 0 now
+  return ~(((x & kLow) + kLow) | x | kLow);
+}
+
+// Whether [from, to) of data holds two commas or more, eight bytes at a
+// time (the last eight overlapping, their bytes counted already left out).
+bool TwoCommas(const char* data, std::size_t from, std::size_t to) {
+  if (to - from < 8) {
+    int commas = 0;
+    for (std::size_t i = from; i < to; ++i) commas += data[i] == record_format::kFieldSeparator;
+    return commas >= 2;
+  }
+  int commas = 0;
+  std::size_t at = from;
+  for (; at + 8 <= to; at += 8) commas += std::popcount(CommaBits(data + at));
+  if (at < to) commas += std::popcount(CommaBits(data + to - 8) >> (8 * (8 - (to - at))));
+  return commas >= 2;
+}
+
 // The last comma in [from, to) of data, eight bytes at a time (a
 // computer's name is one or two words); `to` where there is none.
 std::size_t LastComma(const char* data, std::size_t from, std::size_t to) {
-  constexpr std::uint64_t kCommas = 0x0101010101010101ull * std::uint8_t(record_format::kFieldSeparator);
-  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
   std::size_t at = to;
   for (; at >= from + 8; at -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + at - 8, 8);
-    const std::uint64_t x = word ^ kCommas;  // a comma's byte is 0 now
-    // The high bit of each byte that is 0, exactly (no borrow between bytes).
-    const std::uint64_t zeros = ~(((x & kLow) + kLow) | x | kLow);
+    const std::uint64_t zeros = CommaBits(data + at - 8);
     if (zeros != 0) {
       static_assert(std::endian::native == std::endian::little);
       return at - 8 + std::size_t(63 - __builtin_clzll(zeros)) / 8;
@@ -302,11 +322,7 @@ void ReadFrom(std::string_view text, LineResult& result) {
   if (Parse(text, record, userStart, userEnd)) {
     // A user field that holds what starts a record: cut there. What starts
     // a record holds two commas, so a user field with fewer holds none.
-    int commas = 0;
-    for (std::size_t i = userStart; i < userEnd && commas < 2; ++i) {
-      if (text[i] == record_format::kFieldSeparator) ++commas;
-    }
-    if (commas == 2) {
+    if (TwoCommas(text.data(), userStart, userEnd)) {
       glued = GluedRecord(text, userStart,
                           [&](std::size_t p) { return digit(p) && digit(p + 1) && !digit(p + 2); });
     }

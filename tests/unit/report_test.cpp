@@ -109,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "12/18/2026,08:14:03,AL12/18/2026,08:14:05,BOB,W," + kW + "10 % !",
                  true,
                  {"2026-12-18T08:14:05|BOB|W|10"}},
+        LineCase{"torn_then_glued_after_a_long_name",  // the commas in the user's last bytes
+                 "12/18/2026,08:14:03,ALEXANDRAPETROVA12/18/2026,08:14:05,BOB,W," + kW + "10 % !",
+                 true,
+                 {"2026-12-18T08:14:05|BOB|W|10"}},
         LineCase{"torn_in_the_time",
                  "12/18/2026,08:112/18/2026,08:14:05,BOB,W," + kW + "10 % !",
                  true,
