@@ -72,7 +72,24 @@ class NameTable {
   // The name's number (0, 1, ... in the order names came) and its value;
   // `added` tells whether it came now (its value then the default). The
   // value is valid until the next name is added.
-  Value& Find(std::string_view name, std::uint32_t& number, bool& added);
+  Value& Find(std::string_view name, std::uint32_t& number, bool& added) {
+    return Find(name, Probe(name), number, added);
+  }
+  // What a name is looked for by, worked out once for Prefetch and Find.
+  struct Probe {
+    explicit Probe(std::string_view name)
+        : isShort(key.Of(name)), length(std::uint32_t(name.size())),
+          hash(NameHash(name, isShort ? &key : nullptr)) {}
+    // The probe of a name whose ShortName is `other`, where it is this one's.
+    bool Same(const ShortName& other, std::size_t size) const {
+      return isShort && length == size && key == other;
+    }
+    ShortName key;
+    bool isShort;
+    std::uint32_t length;
+    std::uint64_t hash;
+  };
+  Value& Find(std::string_view name, const Probe& probe, std::uint32_t& number, bool& added);
   std::uint32_t Find(std::string_view name, bool& added) {
     std::uint32_t number = 0;
     Find(name, number, added);
@@ -80,11 +97,8 @@ class NameTable {
   }
   // Asks for the slot a name would be looked for in first, so that it is
   // in the cache by the time Find looks (a name looked at again soon).
-  void Prefetch(std::string_view name) const {
-    ShortName key;
-    const bool isShort = key.Of(name);
-    const std::uint64_t hash = NameHash(name, isShort ? &key : nullptr);
-    __builtin_prefetch(&slots_[static_cast<std::size_t>(hash & (slots_.size() - 1))]);
+  void Prefetch(const Probe& probe) const {
+    __builtin_prefetch(&slots_[static_cast<std::size_t>(probe.hash & (slots_.size() - 1))]);
   }
   const std::string& Name(std::uint32_t number) const { return names_[number]; }
   std::size_t Size() const { return names_.size(); }
@@ -111,11 +125,12 @@ class NameTable {
 };
 
 template <typename Value>
-Value& NameTable<Value>::Find(std::string_view name, std::uint32_t& number, bool& added) {
-  ShortName key;
-  const bool isShort = key.Of(name);
-  const std::uint64_t hash = NameHash(name, isShort ? &key : nullptr);
-  const auto length = isShort ? std::uint32_t(name.size()) : kLong;
+Value& NameTable<Value>::Find(std::string_view name, const Probe& probe, std::uint32_t& number,
+                              bool& added) {
+  const ShortName& key = probe.key;
+  const bool isShort = probe.isShort;
+  const std::uint64_t hash = probe.hash;
+  const auto length = isShort ? probe.length : kLong;
   const std::size_t mask = slots_.size() - 1;
   // The table is indexed by the hash's low bits; the mask keeps no more.
   for (auto i = static_cast<std::size_t>(hash & mask);; i = (i + 1) & mask) {

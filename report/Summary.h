@@ -104,7 +104,10 @@ class Summary {
   explicit Summary(bool keepDays = true) : keepDays_(keepDays) {}
   void Add(const Record& record);
   // A record to be added soon: its computer's row asked for ahead.
-  void Prefetch(const Record& record) const { names_.Prefetch(record.computer); }
+  void Prefetch(const Record& record) {
+    ahead_ = NameTable<Hot>::Probe(record.computer);
+    names_.Prefetch(ahead_);
+  }
   // Adds what another summary counted from lines that came after this one's.
   void Merge(const Summary& later);
   // Most recent first; for the same moment, by name; each row's days in
@@ -142,6 +145,7 @@ class Summary {
   void Flush(Hot& hot, Row& row, History& history) const;
 
   NameTable<Hot> names_;  // by the computer's folded name
+  NameTable<Hot>::Probe ahead_{std::string_view()};  // the last Prefetch's
   std::vector<Row> rows_;
   long long records_ = 0;
   bool keepDays_;
