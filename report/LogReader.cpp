@@ -69,6 +69,13 @@ std::uint64_t CommaBits(const char* p) {
   return ~(((x & kLow) + kLow) | x | kLow);
 }
 
+// How many bytes CommaBits marked: each a 1 at the bottom of its byte,
+// added up into the top byte by one multiplication (no popcount
+// instruction in the baseline x86-64).
+int CommaCount(std::uint64_t bits) {
+  return int(((bits >> 7) * 0x0101010101010101ull) >> 56);
+}
+
 // Whether [from, to) of data holds two commas or more, eight bytes at a
 // time (the last eight overlapping, their bytes counted already left out).
 bool TwoCommas(const char* data, std::size_t from, std::size_t to) {
@@ -79,8 +86,8 @@ bool TwoCommas(const char* data, std::size_t from, std::size_t to) {
   }
   int commas = 0;
   std::size_t at = from;
-  for (; at + 8 <= to; at += 8) commas += std::popcount(CommaBits(data + at));
-  if (at < to) commas += std::popcount(CommaBits(data + to - 8) >> (8 * (8 - (to - at))));
+  for (; at + 8 <= to; at += 8) commas += CommaCount(CommaBits(data + at));
+  if (at < to) commas += CommaCount(CommaBits(data + to - 8) >> (8 * (8 - (to - at))));
   return commas >= 2;
 }
 
