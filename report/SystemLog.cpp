@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/record_format.h"
+#include "report/Scan.h"
 
 namespace report::systemlog {
 
@@ -200,9 +201,7 @@ class Json {
   // The end of a string's text from `at` on that needs no decoding: the
   // closing quote, a backslash or the text's end.
   std::size_t Plain(std::size_t at) const {
-    // Looked at character by character: most strings of an entry are short.
-    while (at < t_.size() && t_[at] != '"' && t_[at] != '\\') ++at;
-    return at;
+    return at + FirstOf(t_.data() + at, t_.size() - at, '"', '\\');
   }
 
   // A string, pointing into the line where it holds no escape (a journal's
@@ -236,19 +235,17 @@ class Json {
     if (depth > 8) return false;
     const char c = Peek();
     if (c == '"') {
-      // To the first quote that no backslash escapes: found with memchr,
-      // since a value may be long (a command line).
+      // To the first quote that no backslash escapes (a backslash and the
+      // character after it passed over together).
       for (std::size_t at = i_ + 1;;) {
-        const void* quote = std::memchr(t_.data() + at, '"', t_.size() - at);
-        if (quote == nullptr) return false;
-        const std::size_t q = std::size_t(static_cast<const char*>(quote) - t_.data());
-        std::size_t backslashes = 0;
-        while (q - backslashes > i_ + 1 && t_[q - backslashes - 1] == '\\') ++backslashes;
-        at = q + 1;
-        if (backslashes % 2 == 0) {
-          i_ = at;
+        at = Plain(at);
+        if (at >= t_.size()) return false;
+        if (t_[at] == '"') {
+          i_ = at + 1;
           return true;
         }
+        at += 2;
+        if (at > t_.size()) return false;
       }
     }
     if (c == '[' || c == '{') {

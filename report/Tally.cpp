@@ -1,36 +1,12 @@
 #include "report/Tally.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "report/Console.h"
 #include "report/Days.h"
+#include "report/Scan.h"
 
 namespace report {
-
-namespace {
-
-// Where the first CR or LF is in the n bytes at p; n where there is none.
-// Sixteen bytes at a time where the processor has SSE2 (every x86-64).
-std::size_t FirstBreak(const char* p, std::size_t n) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-    if (hits != 0) return i + unsigned(__builtin_ctz(unsigned(hits)));
-  }
-#endif
-  for (; i < n; ++i) {
-    if (p[i] == '\r' || p[i] == '\n') return i;
-  }
-  return n;
-}
-
-}  // namespace
 
 void Unreadable::Note(const std::string& name, long long line) {
   if (first.size() < kListed) first.emplace_back(name, line);
@@ -207,7 +183,7 @@ void Tally::Text(std::string_view block, const std::string& name, Position& at) 
   std::size_t start = 0;
   for (;;) {
     // Most lines end in LF or CR LF, with no other CR: found in one pass.
-    std::size_t end = start + FirstBreak(block.data() + start, block.size() - start);
+    std::size_t end = start + FirstOf(block.data() + start, block.size() - start, '\r', '\n');
     bool single = true;
     if (end < block.size() && block[end] == '\r') {
       if (end + 1 < block.size() && block[end + 1] == '\n') {
