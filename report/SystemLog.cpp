@@ -1,10 +1,16 @@
 #include "report/SystemLog.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "base/record_format.h"
 #include "report/Scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace report::systemlog {
 
@@ -470,7 +476,142 @@ Entry SyslogLine(std::string_view line, std::string_view& message, std::string_v
   return Entry::Ours;
 }
 
+namespace {
+
+// The fields an entry is read for; each name's length is that field's alone.
+enum class Field { Other, Message, Identifier, MessageId, Comm, Hostname, Realtime };
+
+Field FieldNamed(std::string_view key) {
+  static constexpr std::string_view kNames[] = {
+      "", "MESSAGE", "SYSLOG_IDENTIFIER", "MESSAGE_ID", "_COMM", "_HOSTNAME", "__REALTIME_TIMESTAMP"};
+  static constexpr auto kByLength = [] {
+    std::array<std::uint8_t, 32> byLength{};
+    for (std::uint8_t f = 1; f < std::size(kNames); ++f) byLength[kNames[f].size()] = f;
+    return byLength;
+  }();
+  if (key.size() >= kByLength.size()) return Field::Other;
+  const std::uint8_t f = kByLength[key.size()];
+  return f != 0 && key == kNames[f] ? Field(f) : Field::Other;
+}
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where the quotes of the line are, up to `most` of them; false where it
+// holds a backslash or more quotes (sixteen bytes at a time with SSE2).
+bool Quotes(std::string_view line, std::uint32_t* at, std::size_t most, std::size_t& count) {
+  count = 0;
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)) != 0) return false;
+    for (auto hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))); hits != 0;
+         hits &= hits - 1) {
+      if (count == most) return false;
+      at[count++] = std::uint32_t(i + unsigned(__builtin_ctz(hits)));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '\\') return false;
+    if (p[i] != '"') continue;
+    if (count == most) return false;
+    at[count++] = std::uint32_t(i);
+  }
+  return true;
+}
+
+}  // namespace
+
+// A line whose every value is a string and which holds no backslash (most
+// of what journalctl writes) is read by the places of its quotes; any other
+// by the general reader below, which this one agrees with.
+bool SimpleJsonLine(std::string_view line, Entry& entry, std::string& message, Sender& sender) {
+  if (line.size() >= 0xFFFFFFFF) return false;
+  std::uint32_t quotes[512];
+  std::size_t count = 0;
+  if (!Quotes(line, quotes, std::size(quotes), count)) return false;
+  std::size_t i = 0, q = 0;
+  const auto space = [&] {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+  };
+  // A string at i: its text, i past it.
+  const auto string = [&](std::string_view& text) {
+    if (q + 1 >= count || quotes[q] != i) return false;
+    text = line.substr(i + 1, quotes[q + 1] - i - 1);
+    i = quotes[q + 1] + 1;
+    q += 2;
+    return true;
+  };
+  space();
+  if (i >= line.size() || line[i] != '{') return false;
+  ++i;
+  std::string_view identifier, messageId;
+  bool hasMessage = false;
+  message.clear();
+  sender.Clear();
+  space();
+  if (i < line.size() && line[i] == '}') {
+    ++i;
+  } else {
+    for (;;) {
+      std::string_view key, value;
+      if (!string(key)) return false;
+      space();
+      if (i >= line.size() || line[i] != ':') return false;
+      ++i;
+      space();
+      if (!string(value)) return false;
+      switch (FieldNamed(key)) {
+        case Field::Message:
+          hasMessage = true;
+          message.assign(value);
+          break;
+        case Field::Identifier:
+          identifier = value;
+          break;
+        case Field::MessageId:
+          messageId = value;
+          break;
+        case Field::Comm:
+          sender.comm.assign(value);
+          break;
+        case Field::Hostname:
+          sender.host.assign(value);
+          break;
+        case Field::Realtime:
+          sender.realtime = Microseconds(value);
+          break;
+        case Field::Other:
+          break;
+      }
+      space();
+      if (i < line.size() && line[i] == ',') {
+        ++i;
+        space();
+        continue;
+      }
+      if (i < line.size() && line[i] == '}') {
+        ++i;
+        break;
+      }
+      return false;
+    }
+  }
+  space();
+  if (i != line.size()) return false;
+  entry = IsOurs(identifier, messageId) && hasMessage ? Entry::Ours : Entry::Other;
+  return true;
+}
+
 Entry JsonLine(std::string_view line, std::string& message, Sender& sender) {
+  Entry simple;
+  if (SimpleJsonLine(line, simple, message, sender)) return simple;
   Json json(line);
   if (!json.Eat('{')) return Entry::NotOne;
   // Only the fields read are decoded; the rest (a journal entry has some
@@ -483,32 +624,30 @@ Entry JsonLine(std::string_view line, std::string& message, Sender& sender) {
   if (!json.Eat('}')) {
     do {
       if (!json.StringView(key, decodedKey) || !json.Eat(':')) return Entry::NotOne;
-      bool ok;
-      switch (key.size()) {  // the fields read, told apart by length first
-        case 7:
-          ok = key == "MESSAGE" ? (hasMessage = true, json.Value(message)) : json.Skip();
+      bool ok = true;
+      switch (FieldNamed(key)) {
+        case Field::Message:
+          hasMessage = true;
+          ok = json.Value(message);
           break;
-        case 17:
-          ok = key == "SYSLOG_IDENTIFIER" ? json.ValueView(identifier, decoded[0]) : json.Skip();
+        case Field::Identifier:
+          ok = json.ValueView(identifier, decoded[0]);
           break;
-        case 10:
-          ok = key == "MESSAGE_ID" ? json.ValueView(messageId, decoded[1]) : json.Skip();
+        case Field::MessageId:
+          ok = json.ValueView(messageId, decoded[1]);
           break;
-        case 5:
-          ok = key == "_COMM" ? json.Value(sender.comm) : json.Skip();
+        case Field::Comm:
+          ok = json.Value(sender.comm);
           break;
-        case 9:
-          ok = key == "_HOSTNAME" ? json.Value(sender.host) : json.Skip();
+        case Field::Hostname:
+          ok = json.Value(sender.host);
           break;
-        case 20:
-          if (key != "__REALTIME_TIMESTAMP") {
-            ok = json.Skip();
-          } else if ((ok = json.ValueView(realtime, decoded[2]))) {
-            sender.realtime = Microseconds(realtime);
-          }
+        case Field::Realtime:
+          if ((ok = json.ValueView(realtime, decoded[2]))) sender.realtime = Microseconds(realtime);
           break;
-        default:
+        case Field::Other:
           ok = json.Skip();
+          break;
       }
       if (!ok) return Entry::NotOne;
     } while (json.Eat(','));
