@@ -491,15 +491,48 @@ Field FieldNamed(std::string_view key) {
   }();
   if (key.size() >= kByLength.size()) return Field::Other;
   const std::uint8_t f = kByLength[key.size()];
-  return f != 0 && key == kNames[f] ? Field(f) : Field::Other;
+  if (f == 0) return Field::Other;
+  // Compared as words, the last overlapping (every name has 5 bytes at
+  // least): no call for the dozen names of every entry.
+  static_assert(std::size("_COMM") - 1 >= 4);
+  const char* a = key.data();
+  const char* b = kNames[f].data();
+  const std::size_t n = key.size();
+  std::uint64_t differ = 0;
+  if (n >= 8) {
+    std::uint64_t x, y;
+    for (std::size_t at = 0; at < n; at += 8) {
+      const std::size_t from = at + 8 <= n ? at : n - 8;
+      std::memcpy(&x, a + from, 8);
+      std::memcpy(&y, b + from, 8);
+      differ |= x ^ y;
+    }
+  } else {
+    std::uint32_t x, y, z, w;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    std::memcpy(&z, a + n - 4, 4);
+    std::memcpy(&w, b + n - 4, 4);
+    differ = (x ^ y) | (z ^ w);
+  }
+  return differ == 0 ? Field(f) : Field::Other;
 }
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// How many bits are set, without a popcount instruction (the baseline
+// x86-64 has none) and without a loop.
+std::size_t BitCount(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return std::size_t((x * 0x0101010101010101ull) >> 56);
+}
+
 // Where the quotes of the line are, up to `most` of them; false where it
-// holds a backslash or more quotes (sixteen bytes at a time with SSE2).
+// holds a backslash or more quotes (64 bytes at a time with SSE2).
 bool Quotes(std::string_view line, std::uint32_t* at, std::size_t most, std::size_t& count) {
   count = 0;
   const char* p = line.data();
@@ -507,13 +540,35 @@ bool Quotes(std::string_view line, std::uint32_t* at, std::size_t most, std::siz
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  for (; i + 64 <= n; i += 64) {
+    std::uint64_t quotes = 0, backslashes = 0;
+    for (std::size_t k = 0; k < 64; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+      quotes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))) << k;
+      backslashes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)))) << k;
+    }
+    if (backslashes != 0 || count + 64 > most) return false;
+    // Twelve places written whatever their number (a journal's entry has
+    // fewer quotes in 64 bytes), the rest by a loop.
+    std::uint64_t bits = quotes;
+    for (int k = 0; k < 12; ++k) {
+      at[count + std::size_t(k)] = std::uint32_t(i) + unsigned(__builtin_ctzll(bits | (1ull << 63)));
+      bits &= bits - 1;
+    }
+    const std::size_t found = BitCount(quotes);
+    if (found > 12) {
+      for (std::size_t k = 12; bits != 0; ++k, bits &= bits - 1) {
+        at[count + k] = std::uint32_t(i) + unsigned(__builtin_ctzll(bits));
+      }
+    }
+    count += found;
+  }
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)) != 0) return false;
-    for (auto hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))); hits != 0;
-         hits &= hits - 1) {
-      if (count == most) return false;
-      at[count++] = std::uint32_t(i + unsigned(__builtin_ctz(hits)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)) != 0 || count + 16 > most) return false;
+    for (auto bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))); bits != 0;
+         bits &= bits - 1) {
+      at[count++] = std::uint32_t(i) + unsigned(__builtin_ctz(bits));
     }
   }
 #endif
@@ -533,9 +588,9 @@ bool Quotes(std::string_view line, std::uint32_t* at, std::size_t most, std::siz
 // by the general reader below, which this one agrees with.
 bool SimpleJsonLine(std::string_view line, Entry& entry, std::string& message, Sender& sender) {
   if (line.size() >= 0xFFFFFFFF) return false;
-  std::uint32_t quotes[512];
+  std::uint32_t quotes[512 + 64];
   std::size_t count = 0;
-  if (!Quotes(line, quotes, std::size(quotes), count)) return false;
+  if (!Quotes(line, quotes, 512, count)) return false;
   std::size_t i = 0, q = 0;
   const auto space = [&] {
     while (i < line.size() && IsSpace(line[i])) ++i;
