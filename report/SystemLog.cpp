@@ -1,5 +1,6 @@
 #include "report/SystemLog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -522,64 +523,55 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// How many bits are set, without a popcount instruction (the baseline
-// x86-64 has none) and without a loop.
-std::size_t BitCount(std::uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555ull);
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return std::size_t((x * 0x0101010101010101ull) >> 56);
-}
+// The quotes of a line, found 64 bytes at a time (sixteen at a time with
+// SSE2) as a string's end is looked for, each stretch of 64 looked at once.
+class Quotes {
+ public:
+  explicit Quotes(std::string_view line) : p_(line.data()), n_(line.size()) {}
 
-// Where the quotes of the line are, up to `most` of them; false where it
-// holds a backslash or more quotes (64 bytes at a time with SSE2).
-bool Quotes(std::string_view line, std::uint32_t* at, std::size_t most, std::size_t& count) {
-  count = 0;
-  const char* p = line.data();
-  const std::size_t n = line.size();
-  std::size_t i = 0;
+  // The first quote after `from`, where no backslash comes before it (the
+  // string needs decoding then); n where there is none such.
+  std::size_t After(std::size_t from) {
+    std::size_t start = from + 1;
+    while (start < n_) {
+      const std::size_t chunk = start / 64;
+      if (chunk != chunk_) Load(chunk);
+      const std::uint64_t from_here = ~0ull << (start % 64);
+      const std::uint64_t quotes = quotes_ & from_here;
+      const std::uint64_t before = quotes != 0 ? (quotes & (0 - quotes)) - 1 : ~0ull;
+      if ((backslashes_ & from_here & before) != 0) return n_;
+      if (quotes != 0) return chunk * 64 + std::size_t(__builtin_ctzll(quotes));
+      start = (chunk + 1) * 64;
+    }
+    return n_;
+  }
+
+ private:
+  void Load(std::size_t chunk) {
+    chunk_ = chunk;
+    quotes_ = backslashes_ = 0;
+    const char* p = p_ + chunk * 64;
+    const std::size_t n = std::min<std::size_t>(64, n_ - chunk * 64);
+    std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-  for (; i + 64 <= n; i += 64) {
-    std::uint64_t quotes = 0, backslashes = 0;
-    for (std::size_t k = 0; k < 64; k += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
-      quotes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))) << k;
-      backslashes |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)))) << k;
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      quotes_ |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)))) << i;
+      backslashes_ |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)))) << i;
     }
-    if (backslashes != 0 || count + 64 > most) return false;
-    // Twelve places written whatever their number (a journal's entry has
-    // fewer quotes in 64 bytes), the rest by a loop.
-    std::uint64_t bits = quotes;
-    for (int k = 0; k < 12; ++k) {
-      at[count + std::size_t(k)] = std::uint32_t(i) + unsigned(__builtin_ctzll(bits | (1ull << 63)));
-      bits &= bits - 1;
-    }
-    const std::size_t found = BitCount(quotes);
-    if (found > 12) {
-      for (std::size_t k = 12; bits != 0; ++k, bits &= bits - 1) {
-        at[count + k] = std::uint32_t(i) + unsigned(__builtin_ctzll(bits));
-      }
-    }
-    count += found;
-  }
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, backslash)) != 0 || count + 16 > most) return false;
-    for (auto bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))); bits != 0;
-         bits &= bits - 1) {
-      at[count++] = std::uint32_t(i) + unsigned(__builtin_ctz(bits));
-    }
-  }
 #endif
-  for (; i < n; ++i) {
-    if (p[i] == '\\') return false;
-    if (p[i] != '"') continue;
-    if (count == most) return false;
-    at[count++] = std::uint32_t(i);
+    for (; i < n; ++i) {
+      quotes_ |= std::uint64_t(p[i] == '"') << i;
+      backslashes_ |= std::uint64_t(p[i] == '\\') << i;
+    }
   }
-  return true;
-}
+
+  const char* p_;
+  std::size_t n_;
+  std::size_t chunk_ = ~std::size_t{0};
+  std::uint64_t quotes_ = 0, backslashes_ = 0;
+};
 
 }  // namespace
 
@@ -587,20 +579,18 @@ bool Quotes(std::string_view line, std::uint32_t* at, std::size_t most, std::siz
 // of what journalctl writes) is read by the places of its quotes; any other
 // by the general reader below, which this one agrees with.
 bool SimpleJsonLine(std::string_view line, Entry& entry, std::string& message, Sender& sender) {
-  if (line.size() >= 0xFFFFFFFF) return false;
-  std::uint32_t quotes[512 + 64];
-  std::size_t count = 0;
-  if (!Quotes(line, quotes, 512, count)) return false;
-  std::size_t i = 0, q = 0;
+  Quotes quotes(line);
+  std::size_t i = 0;
   const auto space = [&] {
     while (i < line.size() && IsSpace(line[i])) ++i;
   };
-  // A string at i: its text, i past it.
+  // A string at i without a backslash: its text, i past it.
   const auto string = [&](std::string_view& text) {
-    if (q + 1 >= count || quotes[q] != i) return false;
-    text = line.substr(i + 1, quotes[q + 1] - i - 1);
-    i = quotes[q + 1] + 1;
-    q += 2;
+    if (i >= line.size() || line[i] != '"') return false;
+    const std::size_t end = quotes.After(i);
+    if (end >= line.size()) return false;
+    text = line.substr(i + 1, end - i - 1);
+    i = end + 1;
     return true;
   };
   space();
