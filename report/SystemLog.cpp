@@ -575,9 +575,7 @@ class Quotes {
 
 }  // namespace
 
-// A line whose every value is a string and which holds no backslash (most
-// of what journalctl writes) is read by the places of its quotes; any other
-// by the general reader below, which this one agrees with.
+// Read by the places of its quotes.
 bool SimpleJsonLine(std::string_view line, Entry& entry, std::string& message, Sender& sender) {
   Quotes quotes(line);
   std::size_t i = 0;
@@ -657,6 +655,10 @@ bool SimpleJsonLine(std::string_view line, Entry& entry, std::string& message, S
 Entry JsonLine(std::string_view line, std::string& message, Sender& sender) {
   Entry simple;
   if (SimpleJsonLine(line, simple, message, sender)) return simple;
+  return GeneralJsonLine(line, message, sender);
+}
+
+Entry GeneralJsonLine(std::string_view line, std::string& message, Sender& sender) {
   Json json(line);
   if (!json.Eat('{')) return Entry::NotOne;
   // Only the fields read are decoded; the rest (a journal entry has some

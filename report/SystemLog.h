@@ -42,6 +42,11 @@ Entry SyslogLine(std::string_view line, std::string_view& message, std::string_v
 // an array of byte values (text that is not UTF-8) is those bytes. Only the
 // fields read are decoded.
 Entry JsonLine(std::string_view line, std::string& message, Sender& sender);
+// Its two readers: one for a line whose values are all strings without a
+// backslash (what journalctl writes for most entries; false for any other
+// line), one for every line. Where the first reads a line, the two agree.
+bool SimpleJsonLine(std::string_view line, Entry& entry, std::string& message, Sender& sender);
+Entry GeneralJsonLine(std::string_view line, std::string& message, Sender& sender);
 
 // The export form, line by line (each without its LF; a binary field's
 // bytes may hold LFs, and arrive over several lines). Entry() tells, once

@@ -694,6 +694,48 @@ TEST_P(JsonLineTest, ReadsJournalctlJson) {
   }
 }
 
+// Where the reader of plain lines reads a line, what it reads is what the
+// general reader reads: each case, every prefix of it, and it with spaces
+// and tabs between its tokens or a byte of it dropped.
+TEST(JsonLine, TheTwoReadersAgree) {
+  const std::string lines[] = {
+      R"({"__CURSOR":"s=1;i=2","MESSAGE":"a,b","SYSLOG_IDENTIFIER":"corvane","_PID":"12"})",
+      R"({ "MESSAGE_ID" : "827ac9a3a05e4e7ba2a0a410e9b8ef48", "MESSAGE" : "x" })",
+      R"({"__REALTIME_TIMESTAMP":"1767250800000000","_HOSTNAME":"ws-a","_COMM":"corvane",)"
+      R"("MESSAGE":"12/18/2026,08:00:00,U,WS-A,x","SYSLOG_IDENTIFIER":"corvane"})",
+      R"({"MESSAGE":"m","SYSLOG_IDENTIFIER":"sshd","_COMM":"sshd"})",
+      R"({"MESSAGE":"m","SYSLOG_IDENTIFIER":["corvane","x"]})",
+      R"({"MESSAGE":"m"","SYSLOG_IDENTIFIER":"corvane"})",
+      R"({})",
+      R"({"SYSLOG_IDENTIFIER":"corvane"})",
+  };
+  std::vector<std::string> variants;
+  for (const std::string& line : lines) {
+    for (std::size_t n = 0; n <= line.size(); ++n) variants.push_back(line.substr(0, n));
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      variants.push_back(line.substr(0, at) + line.substr(at + 1));
+      variants.push_back(line.substr(0, at) + " \t" + line.substr(at));
+    }
+  }
+  std::size_t simple = 0;
+  for (const std::string& v : variants) {
+    SCOPED_TRACE(v);
+    std::string message, generalMessage;
+    report::Sender sender, generalSender;
+    Entry entry = Entry::NotOne;
+    const Entry general = report::systemlog::GeneralJsonLine(v, generalMessage, generalSender);
+    if (!report::systemlog::SimpleJsonLine(v, entry, message, sender)) continue;
+    ++simple;
+    EXPECT_EQ(entry, general);
+    if (general == Entry::NotOne) continue;
+    EXPECT_EQ(message, generalMessage);
+    EXPECT_EQ(sender.comm, generalSender.comm);
+    EXPECT_EQ(sender.host, generalSender.host);
+    EXPECT_EQ(sender.realtime, generalSender.realtime);
+  }
+  EXPECT_GT(simple, variants.size() / 4);  // the plain reader read most of them
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Entries, JsonLineTest,
     ::testing::Values(
