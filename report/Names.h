@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace report {
@@ -112,7 +113,8 @@ class NameTable {
 
  private:
   static constexpr std::uint32_t kLong = 0xFFFFFFFF;  // Slot::length of a longer name
-  struct alignas(sizeof(ShortName) + 8 + sizeof(Value) == 64 ? 64 : 8) Slot {
+  static constexpr std::size_t kBare = sizeof(ShortName) + 8;
+  struct alignas(!std::is_empty_v<Value> && kBare + sizeof(Value) <= 64 ? 64 : 8) Slot {
     std::uint32_t number = 0;  // number + 1; 0: empty
     std::uint32_t length = 0;  // the name's, or kLong: the name is in names_ alone
     ShortName key;
@@ -170,24 +172,5 @@ void NameTable<Value>::Grow() {
     slots_[j] = s;
   }
 }
-
-// Pairs of numbers (a user's and a computer's), each kept once.
-class PairSet {
- public:
-  // True when the pair is new.
-  bool Insert(std::uint32_t a, std::uint32_t b);
-  std::size_t Size() const { return count_; }
-  // Each pair, in no particular order.
-  template <typename Each>
-  void ForEach(Each each) const {
-    for (const std::uint64_t slot : slots_) {
-      if (slot != 0) each(std::uint32_t((slot - 1) >> 32), std::uint32_t(slot - 1));
-    }
-  }
-
- private:
-  std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(1024);  // pair + 1; 0: empty
-  std::size_t count_ = 0;
-};
 
 }  // namespace report

@@ -177,8 +177,8 @@ std::string_view Folded(std::string_view name, std::string& buffer);
 bool FoldsTo(std::string_view name, std::string_view folded);
 
 // Adds records one by one, per user: memory grows with the users and the
-// distinct user-computer pairs, and no string is made for a record whose
-// names are in capitals already.
+// distinct user-computer pairs (8 to 16 bytes a pair), and no string is made
+// for a record whose names are in capitals already.
 class UserTally {
  public:
   void Add(const Record& record);
@@ -187,17 +187,42 @@ class UserTally {
   std::vector<UserSummary> Rows() const;
 
  private:
-  struct Row {
+  // What every record of a user reads and writes, in its name's slot.
+  struct Hot {
+    std::uint64_t first = 0, last = 0;  // first and last seen, as MomentKey
     long long records = 0;
-    Moment firstSeen, lastSeen;
-    std::vector<std::pair<std::string, long long>> spellings;
-    std::size_t computers = 0;  // the pairs with this user
   };
-  Row& Find(std::string_view user, std::uint32_t& number);
+  // A user's computers: their numbers, each + 1, in an open hash table of
+  // `size` slots (a power of two, 0 while there is none) from sets_[at] on.
+  struct Set {
+    std::size_t at = 0;
+    std::uint32_t size = 0;
+    std::uint32_t count = 0;  // how many the table holds
+  };
+  struct Row {
+    std::vector<std::pair<std::string, long long>> spellings;  // each spelling not the key's
+  };
+  // The computer in the user's table.
+  void AddComputer(std::uint32_t user, std::uint32_t computer) const;
+  // The last record's pair into its table: a record's pair is put there
+  // when the next record comes (its place in the table asked for ahead,
+  // which is far in a large fleet's tables), or the rows are asked for.
+  void Settle() const;
 
-  NameTable<> users_;      // by folded name; a row each
+  NameTable<Hot> users_;   // by folded name; a row each
   NameTable<> computers_;  // by folded name
-  PairSet pairs_;        // (user, computer)
+  // Room for a table of `size` slots in sets_, each 0: one a table that
+  // grew left, else at the end.
+  std::size_t Allocate(std::uint32_t size) const;
+  // Every user's table of computers, one after another: a user's computers
+  // lie together, so a record looks at one place of a small table. A table
+  // that fills up is made again, twice the size, and its room kept for
+  // another table of its size.
+  mutable std::vector<std::uint32_t> sets_;
+  mutable std::vector<std::vector<std::size_t>> free_;  // by log2 of the size
+  mutable std::vector<Set> userSets_;  // by the user's number
+  mutable bool pending_ = false;
+  mutable std::uint32_t pendingUser_ = 0, pendingComputer_ = 0;
   std::vector<Row> rows_;
   std::string userKey_, computerKey_;  // folded names, kept to be used again
 };
