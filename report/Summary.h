@@ -141,8 +141,18 @@ class Summary {
     Calendar calendar;    // where the days are kept
     std::vector<std::pair<std::string, long long>> spellings;  // each spelling not the key's
   };
-  // The run ended: into the history and the calendar.
-  void Flush(Hot& hot, Row& row, History& history) const;
+  // The run of row `number` ended: into the history and the calendar.
+  void Flush(Hot& hot, std::uint32_t number);
+  // A day into a row's calendar: held, a few thousand at a time, and put
+  // in together (each row's calendar is far from the next one's).
+  struct DayShort {
+    std::uint32_t row;
+    int day;
+    std::uint8_t lowest;
+  };
+  static constexpr std::size_t kDaysHeld = 4096;
+  void PutDays();
+  std::vector<DayShort> days_;
 
   NameTable<Hot> names_;  // by the computer's folded name
   NameTable<Hot>::Probe ahead_{std::string_view()};  // the last Prefetch's
