@@ -418,8 +418,12 @@ std::string HtmlText(std::string_view text) {
 
 std::string FormatHtml(const std::vector<ComputerSummary>& rows, long long records,
                        const Overview& o, const PageLines& lines) {
+  // Room for the whole page at once (a large fleet's is megabytes): the
+  // strips of days take most of it, a few bytes a day.
+  std::size_t room = std::size_t(1) << 16;
+  for (const ComputerSummary& r : rows) room += 512 + 12 * r.days.size();
   std::string out;
-  out.reserve(1 << 16);
+  out.reserve(room);
   // The page's content in a main landmark, each section a region named by
   // its heading, so that a screen reader's user moves between them.
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
