@@ -302,9 +302,11 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
-void Keep(LineResult& result, const Record& record) {
+// Where the next record of the result is read into (kept where count
+// then grows past it).
+Record& Next(LineResult& result) {
   if (result.count == result.records.size()) result.records.emplace_back();
-  result.records[result.count++] = record;
+  return result.records[result.count];
 }
 
 // The first place from `from` on that `candidate` allows and where a record
@@ -323,7 +325,7 @@ std::size_t GluedRecord(std::string_view text, std::size_t from, Candidate candi
 // it on the same line. The part before that record cannot be read.
 void ReadFrom(std::string_view text, LineResult& result) {
   auto digit = [&](std::size_t p) { return p < text.size() && IsDigit(text[p]); };
-  Record record;
+  Record& record = Next(result);
   std::size_t userStart = 0, userEnd = 0;
   std::size_t glued = std::string_view::npos;
   if (Parse(text, record, userStart, userEnd)) {
@@ -334,7 +336,8 @@ void ReadFrom(std::string_view text, LineResult& result) {
                           [&](std::size_t p) { return digit(p) && digit(p + 1) && !digit(p + 2); });
     }
     if (glued == std::string_view::npos) {
-      Keep(result, record);
+      record.doubts = 0;
+      ++result.count;
       return;
     }
   } else {

@@ -18,7 +18,9 @@ Tally::Tally(const Options& options)
       options_(options),
       writer_(options.format),
       decoder_(Decoder::Open(options.encoding)),
-      latestDate_(DateKey(DayOf(options.today + 1))) {
+      latestDate_(DateKey(DayOf(options.today + 1))),
+      filtering_(options.filter.since || options.filter.until || !options.filter.computer.empty() ||
+                 !options.filter.user.empty()) {
   result_.decoder = decoder_.get();
 }
 
@@ -33,7 +35,7 @@ void Tally::Record(std::string_view text, const std::string& name, long long lin
   for (std::size_t i = 0; i < result_.count; ++i) {
     report::Record& r = result_.records[i];
     summary.Prefetch(r);
-    if (!options_.filter.Keeps(r)) continue;
+    if (filtering_ && !options_.filter.Keeps(r)) continue;
     r.doubts = 0;
     if (DateKey(r.when) > latestDate_) r.doubts |= kFutureDate;
     if (!fileComputer_.empty() && !FoldsTo(r.computer, fileComputer_)) r.doubts |= kOtherFile;

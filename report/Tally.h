@@ -97,6 +97,7 @@ class Tally {
   Sender sender_;                     // a JSON entry's sender, used again
   std::string_view fileComputer_;     // the Position's computer, while a block is read
   int latestDate_;                    // DateKey of the day after the report's: later is doubted
+  bool filtering_;                    // whether the filter leaves any record out
 };
 
 }  // namespace report
