@@ -91,6 +91,20 @@ bool TwoCommas(const char* data, std::size_t from, std::size_t to) {
   return commas >= 2;
 }
 
+// The first comma in [from, to) of data, eight bytes at a time; `to`
+// where there is none.
+std::size_t FirstComma(const char* data, std::size_t from, std::size_t to) {
+  std::size_t at = from;
+  for (; at + 8 <= to; at += 8) {
+    const std::uint64_t zeros = CommaBits(data + at);
+    if (zeros != 0) return at + std::size_t(__builtin_ctzll(zeros)) / 8;
+  }
+  for (; at < to; ++at) {
+    if (data[at] == record_format::kFieldSeparator) return at;
+  }
+  return to;
+}
+
 // The last comma in [from, to) of data, eight bytes at a time (a
 // computer's name is one or two words); `to` where there is none.
 std::size_t LastComma(const char* data, std::size_t from, std::size_t to) {
@@ -136,6 +150,25 @@ bool ShortForm(std::string_view t, std::size_t length, int& a, int& b) {
   return true;
 }
 
+// The same with a two-byte separator (12. 18. 2026): length is the text's
+// with one-byte separators.
+bool ShortFormOfTwo(std::string_view t, std::size_t length, int& a, int& b) {
+  if (t.size() != length + 2) return false;
+  if (!record_format::SeparatorByteAllowed(t[2]) || !record_format::SeparatorByteAllowed(t[3]) ||
+      t[6] != t[2] || t[7] != t[3]) {
+    return false;
+  }
+  for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{5}}) {
+    if (!IsDigit(t[i])) return false;
+  }
+  for (std::size_t i = 8; i < t.size(); ++i) {
+    if (!IsDigit(t[i])) return false;
+  }
+  a = Two(t.data());
+  b = Two(t.data() + 4);
+  return true;
+}
+
 // A day of the Gregorian calendar (leap years by the 400-year rule) in the
 // years a record can carry: from 1980, the first year a PC clock keeps, to
 // 2099, the last of a two-digit year's window.
@@ -151,8 +184,11 @@ constexpr record_format::DigitLayout kTime = record_format::kTimeDigits;
 
 bool ParseDate(std::string_view text, Moment& m) {
   static_assert(kDate.third == 4);
-  if (ShortForm(text, std::size_t(kDate.first + kDate.second + kDate.third + 2), m.month, m.day)) {
+  constexpr auto kShort = std::size_t(kDate.first + kDate.second + kDate.third + 2);
+  if (ShortForm(text, kShort, m.month, m.day)) {
     m.year = Two(text.data() + 6) * 100 + Two(text.data() + 8);
+  } else if (ShortFormOfTwo(text, kShort, m.month, m.day)) {
+    m.year = Two(text.data() + 8) * 100 + Two(text.data() + 10);
   } else if (!Triple(text, kDate.first, kDate.second, kDate.third, m.month, m.day, m.year)) {
     return false;
   }
@@ -161,9 +197,11 @@ bool ParseDate(std::string_view text, Moment& m) {
 
 bool ParseTime(std::string_view text, Moment& m) {
   static_assert(kTime.third == 2);
-  if (ShortForm(text, std::size_t(kTime.first + kTime.second + kTime.third + 2), m.hour,
-                m.minute)) {
+  constexpr auto kShort = std::size_t(kTime.first + kTime.second + kTime.third + 2);
+  if (ShortForm(text, kShort, m.hour, m.minute)) {
     m.second = Two(text.data() + 6);
+  } else if (ShortFormOfTwo(text, kShort, m.hour, m.minute)) {
+    m.second = Two(text.data() + 8);
   } else if (!Triple(text, kTime.first, kTime.second, kTime.third, m.hour, m.minute, m.second)) {
     return false;
   }
@@ -278,12 +316,10 @@ bool ValidUtf8(std::string_view s) {
   if (!(second < last && data[first] == comma && data[second] == comma &&
         ParseDate(text.substr(0, first), when) &&
         ParseTime(text.substr(first + 1, kShortTime), when))) {
-    const void* c1 = std::memchr(data, comma, last);
-    if (c1 == nullptr) return false;
-    first = std::size_t(static_cast<const char*>(c1) - data);
-    const void* c2 = std::memchr(data + first + 1, comma, last - first - 1);
-    if (c2 == nullptr) return false;
-    second = std::size_t(static_cast<const char*>(c2) - data);
+    first = FirstComma(data, 0, last);
+    if (first == last) return false;
+    second = FirstComma(data, first + 1, last);
+    if (second == last) return false;
     if (!ParseDate(text.substr(0, first), when) ||
         !ParseTime(text.substr(first + 1, second - first - 1), when)) {
       return false;
