@@ -17,26 +17,6 @@ Moment DayOf(int number) {
   return m;
 }
 
-namespace {
-
-struct MonthStarts {
-  int day[120 * 12] = {};
-  constexpr MonthStarts() {
-    for (int y = 0; y < 120; ++y) {
-      for (int m = 0; m < 12; ++m) day[y * 12 + m] = DayNumber({1980 + y, m + 1, 1, 0, 0, 0});
-    }
-  }
-};
-
-constexpr MonthStarts kMonthStarts;
-
-}  // namespace
-
-int RecordDay(const Moment& m) {
-  if (m.year < 1980 || m.year > 2099 || m.month < 1 || m.month > 12) return DayNumber(m);
-  return kMonthStarts.day[(m.year - 1980) * 12 + m.month - 1] + m.day - 1;
-}
-
 long long SecondsOf(const Moment& m) {
   return static_cast<long long>(DayNumber(m)) * 86400 + m.hour * 3600 + m.minute * 60 + m.second;
 }

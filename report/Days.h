@@ -21,7 +21,19 @@ Moment DayOf(int number);
 
 // DayNumber of a record's date, by a table for the years a record can
 // carry (1980 to 2099): every record's day is looked up.
-int RecordDay(const Moment& m);
+struct MonthStarts {
+  int day[120 * 12] = {};
+  constexpr MonthStarts() {
+    for (int y = 0; y < 120; ++y) {
+      for (int m = 0; m < 12; ++m) day[y * 12 + m] = DayNumber({1980 + y, m + 1, 1, 0, 0, 0});
+    }
+  }
+};
+inline constexpr MonthStarts kMonthStarts;
+inline int RecordDay(const Moment& m) {
+  if (m.year < 1980 || m.year > 2099 || m.month < 1 || m.month > 12) return DayNumber(m);
+  return kMonthStarts.day[(m.year - 1980) * 12 + m.month - 1] + m.day - 1;
+}
 
 // A date as one number that orders as the dates do: y * 10000 + m * 100 + d.
 inline int DateKey(const Moment& m) {

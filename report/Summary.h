@@ -37,7 +37,15 @@ struct ShortDay {
 // are counted.
 class History {
  public:
-  void Add(int day, unsigned records);
+  static constexpr int kFirstDay = DayNumber({1980, 1, 1, 0, 0, 0});  // perDay_[0]
+  void Add(int day, unsigned records) {
+    const auto at = static_cast<std::size_t>(static_cast<unsigned>(day - kFirstDay));
+    if (at < perDay_.size()) {  // most days: one the table holds
+      perDay_[at] += records;
+    } else {
+      Grow(day, records);
+    }
+  }
   void Merge(const History& other);
   // The first day of the history, up to `latest`: after the last gap of
   // more than kEarlyDays without a record that only a few records come
@@ -45,6 +53,7 @@ class History {
   std::optional<int> Begins(int latest) const;
 
  private:
+  void Grow(int day, unsigned records);  // a day past the table's end
   std::vector<std::uint32_t> perDay_;  // from 1980-01-01 on
 };
 
