@@ -81,10 +81,6 @@ class NameTable {
     explicit Probe(std::string_view name)
         : isShort(key.Of(name)), length(std::uint32_t(name.size())),
           hash(NameHash(name, isShort ? &key : nullptr)) {}
-    // The probe of a name whose ShortName is `other`, where it is this one's.
-    bool Same(const ShortName& other, std::size_t size) const {
-      return isShort && length == size && key == other;
-    }
     ShortName key;
     bool isShort;
     std::uint32_t length;

@@ -112,9 +112,11 @@ class Summary {
   // `keepDays`: each computer's days short, for the pictures.
   explicit Summary(bool keepDays = true) : keepDays_(keepDays) {}
   void Add(const Record& record);
-  // A record to be added soon: its computer's row asked for ahead.
+  // The record Add is given next: its computer's row asked for ahead (and
+  // its probe kept for Add).
   void Prefetch(const Record& record) {
     ahead_ = NameTable<Hot>::Probe(record.computer);
+    aheadName_ = record.computer;
     names_.Prefetch(ahead_);
   }
   // Adds what another summary counted from lines that came after this one's.
@@ -164,7 +166,8 @@ class Summary {
   std::vector<DayShort> days_;
 
   NameTable<Hot> names_;  // by the computer's folded name
-  NameTable<Hot>::Probe ahead_{std::string_view()};  // the last Prefetch's
+  NameTable<Hot>::Probe ahead_{std::string_view()};  // the last Prefetch's, for aheadName_
+  std::string_view aheadName_;  // the name it was for, until Add comes
   std::vector<Row> rows_;
   long long records_ = 0;
   bool keepDays_;
