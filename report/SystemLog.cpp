@@ -708,29 +708,27 @@ Entry GeneralJsonLine(std::string_view line, std::string& message, Sender& sende
 
 void ExportReader::Field(std::string_view name, std::string_view value) {
   any_ = true;
-  switch (name.size()) {  // the fields read, told apart by length first
-    case 7:
-      if (name == "MESSAGE") {
-        entryMessage_.assign(value);
-        hasMessage_ = true;
-      }
+  switch (FieldNamed(name)) {
+    case Field::Message:
+      entryMessage_.assign(value);
+      hasMessage_ = true;
       break;
-    case 5:
-      if (name == "_COMM") entrySender_.comm.assign(value);
+    case Field::Comm:
+      entrySender_.comm.assign(value);
       break;
-    case 9:
-      if (name == "_HOSTNAME") entrySender_.host.assign(value);
+    case Field::Hostname:
+      entrySender_.host.assign(value);
       break;
-    case 20:
-      if (name == "__REALTIME_TIMESTAMP") entrySender_.realtime = Microseconds(value);
+    case Field::Realtime:
+      entrySender_.realtime = Microseconds(value);
       break;
-    case 17:
-      if (name == "SYSLOG_IDENTIFIER") ours_ = ours_ || IsOurs(value, {});
+    case Field::Identifier:
+      ours_ = ours_ || IsOurs(value, {});
       break;
-    case 10:
-      if (name == "MESSAGE_ID") ours_ = ours_ || IsOurs({}, value);
+    case Field::MessageId:
+      ours_ = ours_ || IsOurs({}, value);
       break;
-    default:
+    case Field::Other:
       break;
   }
 }

@@ -204,6 +204,10 @@ void Tally::Text(std::string_view block, const std::string& name, Position& at) 
       std::string_view line = block.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       Record(line, name, ++at.lines);
+    } else if (at.form == systemlog::Form::Export && at.lines > 0 && at.carry.empty() &&
+               !at.overlong) {  // an export's line: a field, CRs and all
+      ++at.lines;
+      if (at.exported.Line(block.substr(start, end - start))) Exported(name, at);
     } else if (at.carry.empty() && !at.overlong) {
       Whole(block.substr(start, end - start), name, at, single);
     } else {
