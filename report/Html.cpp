@@ -135,10 +135,16 @@ std::string Scale(int first, int last, double x0, double width, int top, int hei
 
 // One path a band: each run of days one stroke at y, drawn in days from
 // `first` (the picture holding it scales days to its width); a run's start
-// is written as the step from the end of the one before it.
-std::string Runs(const std::vector<std::pair<int, int>>& days, int first, int y) {
-  std::string paths[5];
-  int ends[5] = {};
+// is written as the step from the end of the one before it. Appended to
+// `out`, a band at a time (the runs found again for each: no text built
+// apart).
+void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int first, int y) {
+  struct Run {
+    int band, start, length;
+  };
+  thread_local std::vector<Run> runs;  // used again, picture after picture
+  runs.clear();
+  int present = 0;  // a bit a band
   for (std::size_t i = 0; i < days.size();) {
     const int band = Band(days[i].second);
     std::size_t j = i + 1;
@@ -146,29 +152,36 @@ std::string Runs(const std::vector<std::pair<int, int>>& days, int first, int y)
            Band(days[j].second) == band) {
       ++j;
     }
-    const int start = days[i].first - first, length = days[j - 1].first - days[i].first + 1;
-    std::string& path = paths[band];
-    if (path.empty()) {
-      path += 'M';
-      base::AppendDecimal(path, start);
-      path += ' ';
-      base::AppendDecimal(path, y);
-    } else {
-      path += 'm';
-      base::AppendDecimal(path, start - ends[band]);
-      path += " 0";
-    }
-    path += 'h';
-    base::AppendDecimal(path, length);
-    ends[band] = start + length;
+    runs.push_back({band, days[i].first - first, days[j - 1].first - days[i].first + 1});
+    present |= 1 << band;
     i = j;
   }
-  std::string out;
-  for (int b = 0; b < 5; ++b) {
-    if (paths[b].empty()) continue;
-    out += "<path class=\"t" + Number(b) + "\" d=\"" + paths[b] + "\"/>";
+  for (int band = 0; band < 5; ++band) {
+    if ((present >> band & 1) == 0) continue;
+    out += "<path class=\"t";
+    base::AppendDecimal(out, band);
+    out += "\" d=\"";
+    bool open = false;
+    int end = 0;
+    for (const Run& run : runs) {
+      if (run.band != band) continue;
+      if (!open) {
+        out += 'M';
+        base::AppendDecimal(out, run.start);
+        out += ' ';
+        base::AppendDecimal(out, y);
+        open = true;
+      } else {
+        out += 'm';
+        base::AppendDecimal(out, run.start - end);
+        out += " 0";
+      }
+      out += 'h';
+      base::AppendDecimal(out, run.length);
+      end = run.start + run.length;
+    }
+    out += "\"/>";
   }
-  return out;
 }
 
 // A picture inside a picture whose user units are days across and pixels
@@ -222,8 +235,9 @@ void ShortNow(std::string& out, const Overview& o) {
            " 12\" preserveAspectRatio=\"none\"><title>" +
            Plural(static_cast<long long>(days.size()), "day", "days") +
            " short in the last 8 weeks</title><rect class=\"frame\" width=\"" +
-           Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>" + Runs(days, pictureFirst, 6) +
-           "</svg></td><td>";
+           Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>";
+    Runs(out, days, pictureFirst, 6);
+    out += "</svg></td><td>";
     out += DoubtCell(c.doubts) + "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
@@ -372,15 +386,24 @@ void Strips(std::string& out, const std::vector<ComputerSummary>& rows, const Ov
   std::string names;
   out += DaysFrame(kLabel, 0, plot, height, span, "runs");
   int y = kStripTop;
+  std::vector<std::pair<int, int>> days;
   for (const Strip& s : strips) {
-    std::vector<std::pair<int, int>> days;
+    days.clear();
     for (const ShortDay& d : s.row->days) {
       if (d.day >= o.first && d.day <= o.last) days.emplace_back(d.day, d.lowest);
     }
-    out += "<g><title>" + Cell(s.row->computer) + ": " + Plural(s.days, "day", "days") +
-           "</title>" + Runs(days, o.first, y + kRow / 2) + "</g>\n";
-    names += "<text class=\"name\" x=\"0\" y=\"" + Number(y + kRow - 3) + "\">" +
-             HtmlText(Fit(s.row->computer, 24)) + "</text>\n";
+    out += "<g><title>";
+    out += Cell(s.row->computer);
+    out += ": ";
+    out += Plural(s.days, "day", "days");
+    out += "</title>";
+    Runs(out, days, o.first, y + kRow / 2);
+    out += "</g>\n";
+    names += "<text class=\"name\" x=\"0\" y=\"";
+    base::AppendDecimal(names, y + kRow - 3);
+    names += "\">";
+    names += HtmlText(Fit(s.row->computer, 24));
+    names += "</text>\n";
     y += kRow;
   }
   out += "</svg>\n" + names;
