@@ -3,6 +3,7 @@
 #include "base/decimal.h"
 
 #include <algorithm>
+#include <array>
 
 #include "report/Days.h"
 #include "report/Doubts.h"
@@ -23,12 +24,22 @@ constexpr int kDayCell = 3;               // a day in a row's 8-week picture
 
 // How far below: the lowest threshold a computer crossed that day, in five
 // steps from the worst (threshold 5 % or lower) to the mildest.
-int Band(int threshold) {
+constexpr int BandOf(int threshold) {
   if (threshold <= 5) return 0;
   if (threshold <= 10) return 1;
   if (threshold <= 20) return 2;
   if (threshold < 50) return 3;
   return 4;
+}
+// By a table for the thresholds a record carries (no branch to mispredict
+// day after day).
+int Band(int threshold) {
+  static constexpr auto kBandOf = [] {
+    std::array<std::uint8_t, 100> bands{};
+    for (int t = 0; t < 100; ++t) bands[std::size_t(t)] = std::uint8_t(BandOf(t));
+    return bands;
+  }();
+  return threshold >= 0 && threshold < 100 ? kBandOf[std::size_t(threshold)] : BandOf(threshold);
 }
 constexpr const char* kBands[5] = {"threshold 5 % or lower", "threshold 6 to 10 %",
                                    "threshold 11 to 20 %", "threshold 21 to 49 %",
