@@ -167,6 +167,18 @@ void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int fi
     present |= 1 << band;
     i = j;
   }
+  // A step's text, put together in a few bytes and appended at once.
+  const auto put = [](char*& p, int v) {
+    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    if (v < 0) *p++ = '-';
+    char digits[10];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + u % 10);
+      u /= 10;
+    } while (u != 0);
+    while (n > 0) *p++ = digits[--n];
+  };
   for (int band = 0; band < 5; ++band) {
     if ((present >> band & 1) == 0) continue;
     out += "<path class=\"t";
@@ -176,19 +188,23 @@ void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int fi
     int end = 0;
     for (const Run& run : runs) {
       if (run.band != band) continue;
+      char step[48];
+      char* p = step;
       if (!open) {
-        out += 'M';
-        base::AppendDecimal(out, run.start);
-        out += ' ';
-        base::AppendDecimal(out, y);
+        *p++ = 'M';
+        put(p, run.start);
+        *p++ = ' ';
+        put(p, y);
         open = true;
       } else {
-        out += 'm';
-        base::AppendDecimal(out, run.start - end);
-        out += " 0";
+        *p++ = 'm';
+        put(p, run.start - end);
+        *p++ = ' ';
+        *p++ = '0';
       }
-      out += 'h';
-      base::AppendDecimal(out, run.length);
+      *p++ = 'h';
+      put(p, run.length);
+      out.append(step, std::size_t(p - step));
       end = run.start + run.length;
     }
     out += "\"/>";
