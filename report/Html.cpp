@@ -153,9 +153,11 @@ void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int fi
   struct Run {
     int band, start, length;
   };
-  thread_local std::vector<Run> runs;  // used again, picture after picture
-  runs.clear();
-  int present = 0;  // a bit a band
+  // The runs in order, then sorted by band (keeping their order within
+  // one): used again, picture after picture.
+  thread_local std::vector<Run> found, runs;
+  found.clear();
+  std::size_t inBand[6] = {};
   for (std::size_t i = 0; i < days.size();) {
     const int band = Band(days[i].second);
     std::size_t j = i + 1;
@@ -163,10 +165,14 @@ void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int fi
            Band(days[j].second) == band) {
       ++j;
     }
-    runs.push_back({band, days[i].first - first, days[j - 1].first - days[i].first + 1});
-    present |= 1 << band;
+    found.push_back({band, days[i].first - first, days[j - 1].first - days[i].first + 1});
+    ++inBand[band + 1];
     i = j;
   }
+  for (int band = 1; band < 6; ++band) inBand[band] += inBand[band - 1];
+  const std::size_t bandStart[6] = {inBand[0], inBand[1], inBand[2], inBand[3], inBand[4], inBand[5]};
+  runs.resize(found.size());
+  for (const Run& run : found) runs[inBand[run.band]++] = run;
   // A step's text, put together in a few bytes and appended at once.
   const auto put = [](char*& p, int v) {
     unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
@@ -180,14 +186,14 @@ void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int fi
     while (n > 0) *p++ = digits[--n];
   };
   for (int band = 0; band < 5; ++band) {
-    if ((present >> band & 1) == 0) continue;
+    if (bandStart[band] == bandStart[band + 1]) continue;
     out += "<path class=\"t";
     base::AppendDecimal(out, band);
     out += "\" d=\"";
     bool open = false;
     int end = 0;
-    for (const Run& run : runs) {
-      if (run.band != band) continue;
+    for (std::size_t k = bandStart[band]; k < bandStart[band + 1]; ++k) {
+      const Run& run = runs[k];
       char step[48];
       char* p = step;
       if (!open) {
