@@ -254,24 +254,39 @@ void ShortNow(std::string& out, const Overview& o) {
       "user</th><th>The last 8 weeks</th><th>Doubt</th></tr></thead>\n<tbody>\n";
   const int pictureFirst = o.last - (kPictureWeeks * kWeek - 1);
   const int pictureWidth = kPictureWeeks * kWeek * kDayCell;
+  // The picture's frame, the same in every row.
+  const std::string frame = "<svg class=\"week\" role=\"img\" width=\"" + Number(pictureWidth) +
+                            "\" height=\"12\" viewBox=\"0 0 " + Number(kPictureWeeks * kWeek) +
+                            " 12\" preserveAspectRatio=\"none\"><title>";
+  const std::string rect = " short in the last 8 weeks</title><rect class=\"frame\" width=\"" +
+                           Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>";
+  std::vector<std::pair<int, int>> days;
   for (const NowRow& row : o.now) {
     const ComputerSummary& c = *row.computer;
-    std::vector<std::pair<int, int>> days;
+    days.clear();
     for (std::size_t d = 0; d < row.lowestOn.size(); ++d) {
       if (row.lowestOn[d] != 0) days.emplace_back(pictureFirst + int(d), row.lowestOn[d]);
     }
-    out += "<tr><td>" + Cell(c.computer) + "</td><td class=\"n\">" + Number(row.daysShort) +
-           "</td><td class=\"n\">" + Number(row.lowest) + " %</td><td>" + Day(row.shortSince) +
-           "</td><td>" + (row.isNew ? "new" : "") + "</td><td>" + Cell(c.lastUser) + "</td><td>";
-    out += "<svg class=\"week\" role=\"img\" width=\"" + Number(pictureWidth) +
-           "\" height=\"12\" viewBox=\"0 0 " + Number(kPictureWeeks * kWeek) +
-           " 12\" preserveAspectRatio=\"none\"><title>" +
-           Plural(static_cast<long long>(days.size()), "day", "days") +
-           " short in the last 8 weeks</title><rect class=\"frame\" width=\"" +
-           Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>";
+    out += "<tr><td>";
+    out += Cell(c.computer);
+    out += "</td><td class=\"n\">";
+    base::AppendDecimal(out, row.daysShort);
+    out += "</td><td class=\"n\">";
+    base::AppendDecimal(out, row.lowest);
+    out += " %</td><td>";
+    out += Day(row.shortSince);
+    out += "</td><td>";
+    out += row.isNew ? "new" : "";
+    out += "</td><td>";
+    out += Cell(c.lastUser);
+    out += "</td><td>";
+    out += frame;
+    out += Plural(static_cast<long long>(days.size()), "day", "days");
+    out += rect;
     Runs(out, days, pictureFirst, 6);
     out += "</svg></td><td>";
-    out += DoubtCell(c.doubts) + "</td></tr>\n";
+    out += DoubtCell(c.doubts);
+    out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
 }
