@@ -149,7 +149,7 @@ std::string Scale(int first, int last, double x0, double width, int top, int hei
 // is written as the step from the end of the one before it. Appended to
 // `out`, a band at a time (the runs found again for each: no text built
 // apart).
-void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int first, int y) {
+void Runs(std::string& out, const ShortDay* days, std::size_t count, int first, int y) {
   struct Run {
     int band, start, length;
   };
@@ -158,14 +158,11 @@ void Runs(std::string& out, const std::vector<std::pair<int, int>>& days, int fi
   thread_local std::vector<Run> found, runs;
   found.clear();
   std::size_t inBand[6] = {};
-  for (std::size_t i = 0; i < days.size();) {
-    const int band = Band(days[i].second);
+  for (std::size_t i = 0; i < count;) {
+    const int band = Band(days[i].lowest);
     std::size_t j = i + 1;
-    while (j < days.size() && days[j].first == days[j - 1].first + 1 &&
-           Band(days[j].second) == band) {
-      ++j;
-    }
-    found.push_back({band, days[i].first - first, days[j - 1].first - days[i].first + 1});
+    while (j < count && days[j].day == days[j - 1].day + 1 && Band(days[j].lowest) == band) ++j;
+    found.push_back({band, days[i].day - first, days[j - 1].day - days[i].day + 1});
     ++inBand[band + 1];
     i = j;
   }
@@ -260,12 +257,12 @@ void ShortNow(std::string& out, const Overview& o) {
                             " 12\" preserveAspectRatio=\"none\"><title>";
   const std::string rect = " short in the last 8 weeks</title><rect class=\"frame\" width=\"" +
                            Number(kPictureWeeks * kWeek) + "\" height=\"12\"/>";
-  std::vector<std::pair<int, int>> days;
+  std::vector<ShortDay> days;
   for (const NowRow& row : o.now) {
     const ComputerSummary& c = *row.computer;
     days.clear();
     for (std::size_t d = 0; d < row.lowestOn.size(); ++d) {
-      if (row.lowestOn[d] != 0) days.emplace_back(pictureFirst + int(d), row.lowestOn[d]);
+      if (row.lowestOn[d] != 0) days.push_back({pictureFirst + int(d), std::uint8_t(row.lowestOn[d])});
     }
     out += "<tr><td>";
     out += Cell(c.computer);
@@ -283,7 +280,7 @@ void ShortNow(std::string& out, const Overview& o) {
     out += frame;
     out += Plural(static_cast<long long>(days.size()), "day", "days");
     out += rect;
-    Runs(out, days, pictureFirst, 6);
+    Runs(out, days.data(), days.size(), pictureFirst, 6);
     out += "</svg></td><td>";
     out += DoubtCell(c.doubts);
     out += "</td></tr>\n";
@@ -434,18 +431,17 @@ void Strips(std::string& out, const std::vector<ComputerSummary>& rows, const Ov
   std::string names;
   out += DaysFrame(kLabel, 0, plot, height, span, "runs");
   int y = kStripTop;
-  std::vector<std::pair<int, int>> days;
   for (const Strip& s : strips) {
-    days.clear();
-    for (const ShortDay& d : s.row->days) {
-      if (d.day >= o.first && d.day <= o.last) days.emplace_back(d.day, d.lowest);
-    }
+    // The days from o.first to o.last: one stretch of the row's, in order.
+    const std::vector<ShortDay>& all = s.row->days;
+    const auto from = std::lower_bound(all.begin(), all.end(), ShortDay{o.first, 0});
+    const auto to = std::upper_bound(from, all.end(), ShortDay{o.last, 0});
     out += "<g><title>";
     out += Cell(s.row->computer);
     out += ": ";
     out += Plural(s.days, "day", "days");
     out += "</title>";
-    Runs(out, days, o.first, y + kRow / 2);
+    Runs(out, all.data() + (from - all.begin()), std::size_t(to - from), o.first, y + kRow / 2);
     out += "</g>\n";
     names += "<text class=\"name\" x=\"0\" y=\"";
     base::AppendDecimal(names, y + kRow - 3);
