@@ -51,7 +51,7 @@ constexpr std::uint64_t MomentKey(const Moment& m) {
 }
 constexpr Moment MomentOfKey(std::uint64_t key) {
   return {int(key >> 40 & 0xFFFF), int(key >> 32 & 0xFF), int(key >> 24 & 0xFF),
-          int(key >> 16 & 0xFF),   int(key >> 8 & 0xFF),   int(key & 0xFF)};
+          int(key >> 16 & 0xFF),   int(key >> 8 & 0xFF),  int(key & 0xFF)};
 }
 
 // Seconds since 1970 of a moment read as if it were UTC.

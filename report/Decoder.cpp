@@ -1,6 +1,5 @@
 #include "report/Decoder.h"
 
-
 namespace report {
 
 namespace {

@@ -167,7 +167,8 @@ void Runs(std::string& out, const ShortDay* days, std::size_t count, int first, 
     i = j;
   }
   for (int band = 1; band < 6; ++band) inBand[band] += inBand[band - 1];
-  const std::size_t bandStart[6] = {inBand[0], inBand[1], inBand[2], inBand[3], inBand[4], inBand[5]};
+  const std::size_t bandStart[6] = {inBand[0], inBand[1], inBand[2],
+                                    inBand[3], inBand[4], inBand[5]};
   runs.resize(found.size());
   for (const Run& run : found) runs[inBand[run.band]++] = run;
   // A step's text, put together in a few bytes and appended at once.
@@ -262,7 +263,8 @@ void ShortNow(std::string& out, const Overview& o) {
     const ComputerSummary& c = *row.computer;
     days.clear();
     for (std::size_t d = 0; d < row.lowestOn.size(); ++d) {
-      if (row.lowestOn[d] != 0) days.push_back({pictureFirst + int(d), std::uint8_t(row.lowestOn[d])});
+      if (row.lowestOn[d] != 0)
+        days.push_back({pictureFirst + int(d), std::uint8_t(row.lowestOn[d])});
     }
     out += "<tr><td>";
     out += Cell(c.computer);

@@ -61,7 +61,8 @@ bool Triple(std::string_view text, std::size_t na, std::size_t nb, std::size_t n
 // The high bit of each byte of the eight at p that is a comma, exactly (no
 // borrow between bytes).
 std::uint64_t CommaBits(const char* p) {
-  constexpr std::uint64_t kCommas = 0x0101010101010101ull * std::uint8_t(record_format::kFieldSeparator);
+  constexpr std::uint64_t kCommas =
+      0x0101010101010101ull * std::uint8_t(record_format::kFieldSeparator);
   constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
   std::uint64_t word;
   std::memcpy(&word, p, 8);
@@ -139,7 +140,8 @@ bool ShortForm(std::string_view t, std::size_t length, int& a, int& b) {
   std::memcpy(&word, t.data(), 8);
   constexpr std::uint64_t kAt = 0xFFFF00FFFF00FFFFull;
   if ((word & 0xF0F0F0F0F0F0F0F0ull & kAt) != (0x3030303030303030ull & kAt) ||
-      (((word & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull & kAt) != 0) {
+      (((word & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull & kAt) !=
+          0) {
     return false;
   }
   for (std::size_t i = 8; i < length; ++i) {
@@ -432,8 +434,8 @@ void ReadLine(std::string_view line, LineResult& result) {
     // The user, a comma and the computer lie one after the other: the two
     // are ASCII, or UTF-8, where the three are (no sequence goes on past
     // a comma).
-    const std::string_view names(r.user.data(),
-                                 std::size_t(r.computer.data() + r.computer.size() - r.user.data()));
+    const std::string_view names(
+        r.user.data(), std::size_t(r.computer.data() + r.computer.size() - r.user.data()));
     if (IsAscii(names) || ValidUtf8(names)) continue;
     if (result.converted.size() < 2 * (i + 1)) result.converted.resize(2 * (i + 1));
     Cp1252Decoder cp1252;

@@ -57,7 +57,8 @@ std::uint64_t LongNameHash(std::string_view name);
 // holding them), else LongNameHash.
 inline std::uint64_t NameHash(std::string_view name, const ShortName* key) {
   if (key == nullptr) return LongNameHash(name);
-  const std::uint64_t hash = (name.size() * 0x9E3779B97F4A7C15ull ^ key->head) * 0xff51afd7ed558ccdull;
+  const std::uint64_t hash =
+      (name.size() * 0x9E3779B97F4A7C15ull ^ key->head) * 0xff51afd7ed558ccdull;
   return Mix(hash ^ (hash >> 32) ^ key->tail);
 }
 
@@ -79,7 +80,8 @@ class NameTable {
   // What a name is looked for by, worked out once for Prefetch and Find.
   struct Probe {
     explicit Probe(std::string_view name)
-        : isShort(key.Of(name)), length(std::uint32_t(name.size())),
+        : isShort(key.Of(name)),
+          length(std::uint32_t(name.size())),
           hash(NameHash(name, isShort ? &key : nullptr)) {}
     ShortName key;
     bool isShort;

@@ -54,7 +54,7 @@ class History {
 
  private:
   void Grow(int day, unsigned records);  // a day past the table's end
-  std::vector<std::uint32_t> perDay_;  // from 1980-01-01 on
+  std::vector<std::uint32_t> perDay_;    // from 1980-01-01 on
 };
 
 // The days a computer was short: each day from the first to the last, at
@@ -146,10 +146,10 @@ class Summary {
   static_assert(sizeof(Hot) == 40, "a name's slot and its Hot in one cache line");
   // The rest of a row.
   struct Row {
-    ComputerSummary out;  // computer: the folded name; the counts in Hot; the
-                          // thresholds from 64 on; busiest of runs of more than one
+    ComputerSummary out;      // computer: the folded name; the counts in Hot; the
+                              // thresholds from 64 on; busiest of runs of more than one
     long long overflows = 0;  // how often Hot::records went past 2^32 - 1
-    Calendar calendar;    // where the days are kept
+    Calendar calendar;        // where the days are kept
     std::vector<std::pair<std::string, long long>> spellings;  // each spelling not the key's
   };
   // The run of row `number` ended: into the history and the calendar.
@@ -165,9 +165,9 @@ class Summary {
   void PutDays();
   std::vector<DayShort> days_;
 
-  NameTable<Hot> names_;  // by the computer's folded name
+  NameTable<Hot> names_;                             // by the computer's folded name
   NameTable<Hot>::Probe ahead_{std::string_view()};  // the last Prefetch's, for aheadName_
-  std::string_view aheadName_;  // the name it was for, until Add comes
+  std::string_view aheadName_;                       // the name it was for, until Add comes
   std::vector<Row> rows_;
   long long records_ = 0;
   bool keepDays_;
@@ -242,7 +242,7 @@ class UserTally {
   // another table of its size.
   mutable std::vector<std::uint32_t> sets_;
   mutable std::vector<std::vector<std::size_t>> free_;  // by log2 of the size
-  mutable std::vector<Set> userSets_;  // by the user's number
+  mutable std::vector<Set> userSets_;                   // by the user's number
   mutable bool pending_ = false;
   mutable std::uint32_t pendingUser_ = 0, pendingComputer_ = 0;
   std::vector<Row> rows_;

@@ -484,7 +484,8 @@ enum class Field { Other, Message, Identifier, MessageId, Comm, Hostname, Realti
 
 Field FieldNamed(std::string_view key) {
   static constexpr std::string_view kNames[] = {
-      "", "MESSAGE", "SYSLOG_IDENTIFIER", "MESSAGE_ID", "_COMM", "_HOSTNAME", "__REALTIME_TIMESTAMP"};
+      "",      "MESSAGE",   "SYSLOG_IDENTIFIER",   "MESSAGE_ID",
+      "_COMM", "_HOSTNAME", "__REALTIME_TIMESTAMP"};
   static constexpr auto kByLength = [] {
     std::array<std::uint8_t, 32> byLength{};
     for (std::uint8_t f = 1; f < std::size(kNames); ++f) byLength[kNames[f].size()] = f;

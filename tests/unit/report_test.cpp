@@ -214,8 +214,8 @@ TEST(ReadLine, NamesAreUtf8WhereEverySequenceIsValid) {
     }
   }
   // A sequence cut by the comma is none.
-  report::ReadLine(
-      "12/18/2026,08:00:00,M\xC3,\xA9PC,The Windows drive free space is below 10 % !", got);
+  report::ReadLine("12/18/2026,08:00:00,M\xC3,\xA9PC,The Windows drive free space is below 10 % !",
+                   got);
   ASSERT_EQ(got.count, 1u);
   EXPECT_EQ(got.records[0].user, "M\xC3\x83");
   EXPECT_EQ(got.records[0].computer, "\xC2\xA9PC");
