@@ -265,6 +265,37 @@ TEST(Doubts, ARecordOfAnotherComputerInAFoldersLogAndADateAfterToday) {
   }
 }
 
+// A computer is one row whatever the case of each of its letters, for
+// names of every length up to past a short name's 16 bytes (read through
+// the tally, as a log is).
+TEST(Tally, EveryCaseOfANameIsOneComputer) {
+  report::Options options;
+  options.today = kToday;
+  report::Tally tally(options);
+  report::Tally::Position at;
+  std::string log;
+  long long records = 0;
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i) name += i % 2 == 0 ? 'A' : 'Z';
+    for (std::size_t lower = 0; lower <= length; ++lower) {  // length: none lower
+      std::string spelt = name;
+      if (lower < length) spelt[lower] = char(spelt[lower] - 'A' + 'a');
+      log += "12/18/2026,08:00:00,U," + spelt + ",The Windows drive free space is below 10 % !\r\n";
+      ++records;
+    }
+  }
+  tally.Block(log, "log", at);
+  tally.End("log", at);
+  const auto rows = tally.summary.Rows();
+  EXPECT_EQ(tally.summary.Records(), records);
+  ASSERT_EQ(rows.size(), 20u);
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.records, static_cast<long long>(r.computer.size()) + 1) << r.computer;
+    EXPECT_EQ(r.computer.find_first_of("az"), std::string::npos) << r.computer;
+  }
+}
+
 // LF, CR LF, CR CR LF and a CR alone end lines; the same lines wherever
 // the blocks are cut.
 TEST(Tally, EveryKindOfLineEndWhereverABlockEnds) {
