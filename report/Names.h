@@ -43,7 +43,7 @@ struct ShortName {
   friend bool operator==(const ShortName&, const ShortName&) = default;
 };
 
-// A 64-bit mix (splitmix64's), for pairs of numbers and a name's last step.
+// A 64-bit mix (splitmix64's), a long name's hash's last step.
 inline std::uint64_t Mix(std::uint64_t x) {
   x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
   x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
@@ -54,12 +54,13 @@ inline std::uint64_t Mix(std::uint64_t x) {
 std::uint64_t LongNameHash(std::string_view name);
 
 // The hash a name is found by: of its words where it is short (`key`
-// holding them), else LongNameHash.
+// holding them), else LongNameHash. A table looks at its high bits: a
+// product's high bits depend on every bit of what was multiplied, so two
+// multiplications side by side are hash enough for a short name.
 inline std::uint64_t NameHash(std::string_view name, const ShortName* key) {
   if (key == nullptr) return LongNameHash(name);
-  const std::uint64_t hash =
-      (name.size() * 0x9E3779B97F4A7C15ull ^ key->head) * 0xff51afd7ed558ccdull;
-  return Mix(hash ^ (hash >> 32) ^ key->tail);
+  return key->head * 0x9E3779B97F4A7C15ull + key->tail * 0xff51afd7ed558ccdull +
+         name.size() * 0xc4ceb9fe1a85ec53ull;
 }
 
 // A name's slot may carry a value of the caller's (what every record of
@@ -96,9 +97,7 @@ class NameTable {
   }
   // Asks for the slot a name would be looked for in first, so that it is
   // in the cache by the time Find looks (a name looked at again soon).
-  void Prefetch(const Probe& probe) const {
-    __builtin_prefetch(&slots_[static_cast<std::size_t>(probe.hash & (slots_.size() - 1))]);
-  }
+  void Prefetch(const Probe& probe) const { __builtin_prefetch(&slots_[Place(probe.hash)]); }
   const std::string& Name(std::uint32_t number) const { return names_[number]; }
   std::size_t Size() const { return names_.size(); }
   // Each name's number and value, in no particular order.
@@ -119,8 +118,13 @@ class NameTable {
     [[no_unique_address]] Value value{};
   };
   void Grow();
+  // The slot a hash is looked for in first: by its high bits.
+  std::size_t Place(std::uint64_t hash) const {
+    return static_cast<std::size_t>(hash >> (64 - bits_));
+  }
 
-  std::vector<Slot> slots_ = std::vector<Slot>(1024);
+  int bits_ = 10;  // slots_ holds 2^bits_
+  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << bits_);
   std::vector<std::string> names_;
 };
 
@@ -132,8 +136,7 @@ Value& NameTable<Value>::Find(std::string_view name, const Probe& probe, std::ui
   const std::uint64_t hash = probe.hash;
   const auto length = isShort ? probe.length : kLong;
   const std::size_t mask = slots_.size() - 1;
-  // The table is indexed by the hash's low bits; the mask keeps no more.
-  for (auto i = static_cast<std::size_t>(hash & mask);; i = (i + 1) & mask) {
+  for (std::size_t i = Place(hash);; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.number == 0) break;
     if (slot.length != length) continue;
@@ -146,8 +149,7 @@ Value& NameTable<Value>::Find(std::string_view name, const Probe& probe, std::ui
   names_.emplace_back(name);
   number = std::uint32_t(names_.size() - 1);
   if (names_.size() * 2 > slots_.size()) Grow();  // half full: twice the slots
-  for (auto i = static_cast<std::size_t>(hash & (slots_.size() - 1));;
-       i = (i + 1) & (slots_.size() - 1)) {
+  for (std::size_t i = Place(hash);; i = (i + 1) & (slots_.size() - 1)) {
     Slot& slot = slots_[i];
     if (slot.number != 0) continue;
     slot.number = number + 1;
@@ -162,10 +164,11 @@ void NameTable<Value>::Grow() {
   std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
+  ++bits_;
   for (const Slot& s : old) {
     if (s.number == 0) continue;
     const std::uint64_t hash = NameHash(names_[s.number - 1], s.length != kLong ? &s.key : nullptr);
-    auto j = static_cast<std::size_t>(hash & mask);
+    std::size_t j = Place(hash);
     while (slots_[j].number != 0) j = (j + 1) & mask;
     slots_[j] = s;
   }
