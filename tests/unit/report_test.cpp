@@ -201,9 +201,9 @@ TEST(ReadLine, NamesAreUtf8WhereEverySequenceIsValid) {
   for (const std::string& name : names) {
     for (const std::string& user : {"ABCDEFGH" + name + "Z", name}) {
       const std::string computer = "PC-\xC3\xA9";
-      report::ReadLine("12/18/2026,08:00:00," + user + "," + computer +
-                           ",The Windows drive free space is below 10 % !",
-                       got);
+      const std::string line = "12/18/2026,08:00:00," + user + "," + computer +
+                               ",The Windows drive free space is below 10 % !";
+      report::ReadLine(line, got);  // the record's names point into the line
       ASSERT_EQ(got.count, 1u);
       const bool utf8 = valid(user + "," + computer);
       SCOPED_TRACE(testing::PrintToString(user));
