@@ -154,9 +154,9 @@ void Runs(std::string& out, const ShortDay* days, std::size_t count, int first, 
     int band, start, length;
   };
   // The runs in order, then sorted by band (keeping their order within
-  // one): used again, picture after picture.
-  thread_local std::vector<Run> found, runs;
-  found.clear();
+  // one).
+  std::vector<Run> found, runs;
+  found.reserve(count);
   std::size_t inBand[6] = {};
   for (std::size_t i = 0; i < count;) {
     const int band = Band(days[i].lowest);

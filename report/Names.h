@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace report {
@@ -64,9 +63,9 @@ inline std::uint64_t NameHash(std::string_view name, const ShortName* key) {
 }
 
 // A name's slot may carry a value of the caller's (what every record of
-// that name reads and writes), so that one cache line holds the name and
-// the value together. `Value` is trivially copyable: slots move when the
-// table grows.
+// that name reads and writes), so that the name and the value are fetched
+// together. `Value` is trivially copyable: slots move when the table
+// grows.
 struct NoValue {};
 
 template <typename Value = NoValue>
@@ -110,8 +109,9 @@ class NameTable {
 
  private:
   static constexpr std::uint32_t kLong = 0xFFFFFFFF;  // Slot::length of a longer name
-  static constexpr std::size_t kBare = sizeof(ShortName) + 8;
-  struct alignas(!std::is_empty_v<Value> && kBare + sizeof(Value) <= 64 ? 64 : 8) Slot {
+  // 64 bytes with the Summary's value (not aligned to a cache line: that
+  // takes an aligned allocation, which Windows 95's runtime lacks).
+  struct Slot {
     std::uint32_t number = 0;  // number + 1; 0: empty
     std::uint32_t length = 0;  // the name's, or kLong: the name is in names_ alone
     ShortName key;

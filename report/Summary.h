@@ -130,7 +130,7 @@ class Summary {
 
  private:
   // What every record of a computer reads and writes, in its name's slot
-  // (one cache line with the name): the rest of its row is looked at
+  // (64 bytes with the name): the rest of its row is looked at
   // only when something else changes. A log in order gives a computer's
   // records day after day, so the records of the day being counted (its
   // run) are counted here and go into the calendar when another day
@@ -143,7 +143,7 @@ class Summary {
     std::uint32_t runRecords = 0;       // its records so far (0: no run)
     std::uint8_t runLowest = 0;         // the lowest threshold in the run
   };
-  static_assert(sizeof(Hot) == 40, "a name's slot and its Hot in one cache line");
+  static_assert(sizeof(Hot) == 40, "a name's slot and its Hot in 64 bytes");
   // The rest of a row.
   struct Row {
     ComputerSummary out;      // computer: the folded name; the counts in Hot; the
