@@ -17,6 +17,7 @@
 #include "report/Days.h"
 #include "report/Decoder.h"
 #include "report/Doubts.h"
+#include "report/Html.h"
 #include "report/LogReader.h"
 #include "report/Options.h"
 #include "report/Output.h"
@@ -143,6 +144,34 @@ void ReadAsLog(std::string_view text) {
     Check(row.daysShort >= 1 && row.daysShort <= 7 && row.shortSince <= o.last);
   }
   report::FormatNow(o, report::Format::Table);
+  report::FormatHtml(rows, tally.summary.Records(), o, report::PageLines{});
+
+  // The same halves tallied apart and added up, as a large file's stretches
+  // are, per computer and per user.
+  for (const bool byUser : {false, true}) {
+    options.byUser = byUser;
+    report::Tally first(options), second(options);
+    report::Tally::Position firstAt, secondAt;
+    first.Block(text.substr(0, half), "fuzz", firstAt);
+    first.End("fuzz", firstAt);
+    second.Block(text.substr(half), "fuzz", secondAt);
+    second.End("fuzz", secondAt);
+    first.Absorb(second, firstAt.lines);
+    long long records = 0;
+    if (byUser) {
+      for (const report::UserSummary& u : first.users.Rows()) {
+        Check(u.records >= 1 && u.computers >= 1 &&
+              static_cast<long long>(u.computers) <= u.records);
+        records += u.records;
+      }
+    } else {
+      for (const report::ComputerSummary& r : first.summary.Rows()) {
+        Check(r.records >= 1 && r.doubted <= r.records);
+        records += r.records;
+      }
+      Check(records == first.summary.Records());
+    }
+  }
 }
 
 }  // namespace
