@@ -473,6 +473,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The stall in seconds as the append can measure it: in whole milliseconds
+// of its tick count, so up to one millisecond short of the stall itself.
+constexpr double kStallAtLeast = (Module1::kLogStallMs - 1) / 1000.0;
+
 std::string Theirs(int lines) {
   std::string out;
   for (int i = 0; i < lines; ++i) out += "theirs " + std::to_string(i) + "\r\n";
@@ -489,7 +493,7 @@ TEST_F(AppendTest, ALockThatStaysWithOneHolderCostsTimeNotTheRecord) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(Append(Wide(file), L"ours"));
   const double waited = SecondsSince(start);
-  EXPECT_GE(waited, Module1::kLogStallMs / 1000.0);
+  EXPECT_GE(waited, kStallAtLeast);
   EXPECT_LT(waited, Module1::kLogDeadlineMs / 1000.0);
   EXPECT_EQ(Read(file), "earlier\r\nours\r\n");
 }
@@ -516,7 +520,7 @@ TEST_F(AppendTest, RecordsOfRunsThatGaveUpDoNotRestartTheStall) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(Append(Wide(file), L"ours"));
   const double waited = SecondsSince(start);
-  EXPECT_GE(waited, Module1::kLogStallMs / 1000.0);
+  EXPECT_GE(waited, kStallAtLeast);
   EXPECT_LT(waited, 2.0 * Module1::kLogStallMs / 1000.0);
   EXPECT_NE(Read(file).find("ours\r\n"), std::string::npos);
 }
