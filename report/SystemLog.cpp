@@ -574,6 +574,32 @@ class Quotes {
   std::uint64_t quotes_ = 0, backslashes_ = 0;
 };
 
+// A field of the message or its sender, as both the JSON line and the
+// export entry give it: false for any other field.
+bool TakeField(Field field, std::string_view value, std::string& message, bool& hasMessage,
+               Sender& sender) {
+  switch (field) {
+    case Field::Message:
+      message.assign(value);
+      hasMessage = true;
+      return true;
+    case Field::Comm:
+      sender.comm.assign(value);
+      return true;
+    case Field::Hostname:
+      sender.host.assign(value);
+      return true;
+    case Field::Realtime:
+      sender.realtime = Microseconds(value);
+      return true;
+    case Field::Identifier:
+    case Field::MessageId:
+    case Field::Other:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Read by the places of its quotes.
@@ -611,28 +637,11 @@ bool SimpleJsonLine(std::string_view line, Entry& entry, std::string& message, S
       ++i;
       space();
       if (!string(value)) return false;
-      switch (FieldNamed(key)) {
-        case Field::Message:
-          hasMessage = true;
-          message.assign(value);
-          break;
-        case Field::Identifier:
-          identifier = value;
-          break;
-        case Field::MessageId:
-          messageId = value;
-          break;
-        case Field::Comm:
-          sender.comm.assign(value);
-          break;
-        case Field::Hostname:
-          sender.host.assign(value);
-          break;
-        case Field::Realtime:
-          sender.realtime = Microseconds(value);
-          break;
-        case Field::Other:
-          break;
+      // The last of a repeated field counts, as in the general reader.
+      const Field field = FieldNamed(key);
+      if (!TakeField(field, value, message, hasMessage, sender)) {
+        if (field == Field::Identifier) identifier = value;
+        if (field == Field::MessageId) messageId = value;
       }
       space();
       if (i < line.size() && line[i] == ',') {
@@ -709,29 +718,10 @@ Entry GeneralJsonLine(std::string_view line, std::string& message, Sender& sende
 
 void ExportReader::Field(std::string_view name, std::string_view value) {
   any_ = true;
-  switch (FieldNamed(name)) {
-    case Field::Message:
-      entryMessage_.assign(value);
-      hasMessage_ = true;
-      break;
-    case Field::Comm:
-      entrySender_.comm.assign(value);
-      break;
-    case Field::Hostname:
-      entrySender_.host.assign(value);
-      break;
-    case Field::Realtime:
-      entrySender_.realtime = Microseconds(value);
-      break;
-    case Field::Identifier:
-      ours_ = ours_ || IsOurs(value, {});
-      break;
-    case Field::MessageId:
-      ours_ = ours_ || IsOurs({}, value);
-      break;
-    case Field::Other:
-      break;
-  }
+  const systemlog::Field field = FieldNamed(name);
+  if (TakeField(field, value, entryMessage_, hasMessage_, entrySender_)) return;
+  if (field == systemlog::Field::Identifier) ours_ = ours_ || IsOurs(value, {});
+  if (field == systemlog::Field::MessageId) ours_ = ours_ || IsOurs({}, value);
 }
 
 bool ExportReader::Close() {
