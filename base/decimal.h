@@ -7,26 +7,37 @@
 
 namespace base {
 
-// Appends the value in decimal digits, at least `width` of them (zeros in
-// front), with a minus sign when negative; String is std::string or
-// std::wstring.
-template <typename String>
-void AppendDecimal(String& out, long long value, int width = 1) {
-  using Char = typename String::value_type;
+// The largest number of characters PutDecimal writes.
+inline constexpr std::size_t kLongestDecimal = 24;
+
+// Writes the value in decimal digits at `out`, at least `width` of them
+// (zeros in front), with a minus sign when negative; returns the end of
+// what it wrote (kLongestDecimal characters at most).
+template <typename Char>
+Char* PutDecimal(Char* out, long long value, int width = 1) {
   const bool negative = value < 0;
   unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
                                           : static_cast<unsigned long long>(value);
-  Char digits[24];
+  Char digits[kLongestDecimal];
   std::size_t n = 0;
   do {
     digits[n++] = static_cast<Char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  while (n < sizeof digits / sizeof digits[0] - 1 && n < static_cast<std::size_t>(width)) {
+  while (n < kLongestDecimal - 1 && n < static_cast<std::size_t>(width)) {
     digits[n++] = static_cast<Char>('0');
   }
-  if (negative) out.push_back(static_cast<Char>('-'));
-  while (n > 0) out.push_back(digits[--n]);
+  if (negative) *out++ = static_cast<Char>('-');
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// Appends the value as PutDecimal writes it; String is std::string or
+// std::wstring.
+template <typename String>
+void AppendDecimal(String& out, long long value, int width = 1) {
+  typename String::value_type text[kLongestDecimal];
+  out.append(text, static_cast<std::size_t>(PutDecimal(text, value, width) - text));
 }
 
 // The value as AppendDecimal writes it.

@@ -171,18 +171,7 @@ void Runs(std::string& out, const ShortDay* days, std::size_t count, int first, 
                                     inBand[3], inBand[4], inBand[5]};
   runs.resize(found.size());
   for (const Run& run : found) runs[inBand[run.band]++] = run;
-  // A step's text, put together in a few bytes and appended at once.
-  const auto put = [](char*& p, int v) {
-    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
-    if (v < 0) *p++ = '-';
-    char digits[10];
-    int n = 0;
-    do {
-      digits[n++] = char('0' + u % 10);
-      u /= 10;
-    } while (u != 0);
-    while (n > 0) *p++ = digits[--n];
-  };
+  // A step's text is put together in a few bytes and appended at once.
   for (int band = 0; band < 5; ++band) {
     if (bandStart[band] == bandStart[band + 1]) continue;
     out += "<path class=\"t";
@@ -192,22 +181,22 @@ void Runs(std::string& out, const ShortDay* days, std::size_t count, int first, 
     int end = 0;
     for (std::size_t k = bandStart[band]; k < bandStart[band + 1]; ++k) {
       const Run& run = runs[k];
-      char step[48];
+      char step[3 * base::kLongestDecimal + 4];
       char* p = step;
       if (!open) {
         *p++ = 'M';
-        put(p, run.start);
+        p = base::PutDecimal(p, run.start);
         *p++ = ' ';
-        put(p, y);
+        p = base::PutDecimal(p, y);
         open = true;
       } else {
         *p++ = 'm';
-        put(p, run.start - end);
+        p = base::PutDecimal(p, run.start - end);
         *p++ = ' ';
         *p++ = '0';
       }
       *p++ = 'h';
-      put(p, run.length);
+      p = base::PutDecimal(p, run.length);
       out.append(step, std::size_t(p - step));
       end = run.start + run.length;
     }
