@@ -126,11 +126,13 @@ std::wstring LogFileName(const std::wstring& computer);
 // same moment, and the last second is left for the write and the close. A
 // turn that no new holder has taken for kLogStallMs is given up; so is the
 // wait for the write's lock, once the log's end has stood still for
-// kLogFallbackStallMs.
+// kLogFallbackStallMs (as long: a writer held up on a busy machine, or a
+// slow server, keeps the end still for a while, and a run that gave up
+// then would append beside it).
 inline constexpr platform::DWORD kLogDeadlineMs = 10000;
 inline constexpr platform::DWORD kLogLockWaitMs = 9000;
 inline constexpr platform::DWORD kLogStallMs = 2000;
-inline constexpr platform::DWORD kLogFallbackStallMs = 500;
+inline constexpr platform::DWORD kLogFallbackStallMs = kLogStallMs;
 
 // The bytes of a log that an append locks, one each, far past any real end
 // of a log and inside the 32-bit offsets that FAT, Windows 95 and 32-bit
